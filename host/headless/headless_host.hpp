@@ -1,0 +1,54 @@
+// The headless host: keys from a script, frames and tones to recorders, no sleeping. For the
+// same seed, start clock and script a run gives the same frames, tones and trace every time.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "host/headless/key_script.hpp"
+#include "host/headless/recorder.hpp"
+#include "screen/host.hpp"
+
+namespace headless {
+
+// Why a run ended.
+enum class Ending { ShowEnded, UntilReached, LimitReached };
+
+class HeadlessHost : public screen::Host {
+ public:
+  // A run that reaches `limit` of show time without ending is stopped.
+  static constexpr screen::ShowTime kDefaultLimit = 900 * screen::kNanosPerSecond;
+
+  explicit HeadlessHost(std::vector<ScriptedKey> keys = {},
+                        std::optional<screen::ShowTime> until = std::nullopt,
+                        screen::ShowTime limit = kDefaultLimit);
+
+  void AddRecorder(Recorder& recorder) { recorders_.push_back(&recorder); }
+  // Scripted keys typed later than `now` of the last Advance.
+  void TypeAt(screen::ShowTime at, screen::KeyStroke key);
+
+  bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
+  void Present(const screen::Frame& frame) override;
+  void PlayTone(const screen::ToneEvent& tone) override;
+  void OnAct(std::string_view name, screen::ShowTime t) override;
+  void OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) override;
+  void OnKey(const screen::KeyText& key, screen::ShowTime t) override;
+
+  // Tells the recorders that the run is over; `ending` is why.
+  void Finish(screen::ShowTime t, Ending ending);
+  // Why Advance stopped the show, or ShowEnded when it did not.
+  Ending stopReason() const { return stopReason_; }
+  std::int64_t framesPresented() const { return frames_; }
+
+ private:
+  std::vector<ScriptedKey> keys_;
+  std::size_t nextKey_ = 0;
+  std::optional<screen::ShowTime> until_;
+  screen::ShowTime limit_;
+  std::vector<Recorder*> recorders_;
+  Ending stopReason_ = Ending::ShowEnded;
+  std::int64_t frames_ = 0;
+};
+
+}  // namespace headless

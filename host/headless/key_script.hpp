@@ -1,0 +1,32 @@
+// A scripted key timeline for headless runs: "T:KEY T:KEY ...", each key typed at show time T.
+// KEY is one printable character or a key name: Esc Enter Space Tab Backspace Up Down Left Right
+// Home End PgUp PgDn Ins Del F1..F10.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "screen/show_time.hpp"
+#include "screen/types.hpp"
+
+namespace headless {
+
+struct ScriptedKey {
+  screen::ShowTime at = 0;
+  screen::KeyStroke key;
+  bool operator==(const ScriptedKey&) const = default;
+};
+
+// The keystroke a key name or single printable character stands for.
+std::optional<screen::KeyStroke> ParseKeyName(std::string_view name);
+
+// Keys in time order (a stable sort keeps the script's order for equal times). On a fault,
+// nullopt and `error` names it.
+std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
+
+// A show time in seconds: a finite, non-negative real of at most 1e6 s.
+std::optional<screen::ShowTime> ParseShowSeconds(std::string_view text);
+
+}  // namespace headless

@@ -1,0 +1,55 @@
+#include "host/headless/png_writer.hpp"
+
+#include <png.h>
+
+#include <cerrno>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace headless {
+
+bool WriteIndexedPng(const std::string& path, const screen::Framebuffer& pixels,
+                     const screen::Palette& palette, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = std::strerror(errno);
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, nullptr);
+    std::fclose(file);
+    error = "out of memory";
+    return false;
+  }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = "PNG encoding failed";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, screen::kWidth, screen::kHeight, 8, PNG_COLOR_TYPE_PALETTE,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colours[screen::kAttributes];
+  for (int a = 0; a < screen::kAttributes; ++a) {
+    const screen::Rgb8 rgb = screen::ToRgb8(palette.Get(a));
+    colours[a] = {rgb.r, rgb.g, rgb.b};
+  }
+  png_set_PLTE(png, info, colours, screen::kAttributes);
+  png_write_info(png, info);
+  for (int y = 0; y < screen::kHeight; ++y)
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + y * screen::kWidth));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace headless

@@ -1,0 +1,33 @@
+// SDL key presses and text input as the show's keystrokes. Printable characters come only from
+// text input, so that "?" and the letters follow the user's keyboard layout; the keys that type
+// no text (Esc, Enter, arrows, function keys, ...) come from key presses as the character 0 and
+// their PC scan code. Modifiers alone give nothing. Alt+Enter and F11 are the host's own: they
+// toggle full screen and never reach the show.
+#pragma once
+
+#include <SDL_keyboard.h>
+
+#include <string_view>
+#include <vector>
+
+#include "screen/types.hpp"
+
+namespace sdlhost {
+
+struct KeyPress {
+  enum class Action { Ignore, Type, ToggleFullScreen };
+  Action action = Action::Ignore;
+  screen::KeyStroke key;  // what to type when action is Type
+  bool operator==(const KeyPress&) const = default;
+};
+
+// A key-down event (held keys repeat: each repeat is another press). Keys that type text give
+// Ignore here; their characters arrive as text input.
+KeyPress TranslateKeyDown(const SDL_Keysym& keysym);
+
+// The keystrokes of one text-input event (UTF-8). ASCII characters are typed as themselves,
+// other characters as their code page 437 code; a character that code page lacks is still a key
+// press and is typed as the extended key with scan code 0. Control characters are skipped.
+std::vector<screen::KeyStroke> TranslateText(std::string_view utf8);
+
+}  // namespace sdlhost

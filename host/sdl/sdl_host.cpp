@@ -1,0 +1,192 @@
+// The desktop host on SDL2: window, frame upload and letterboxing, events, real-time pacing.
+#include "host/sdl/sdl_host.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <thread>
+
+#include "host/sdl/frame_view.hpp"
+#include "host/sdl/key_translate.hpp"
+#include "host/sdl/stop_signals.hpp"
+#include "screen/palette.hpp"
+
+namespace sdlhost {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr const char* kTitle = "Drelvanomira";
+// Events are fetched at most this often while the show runs unslept, to keep the cost low.
+constexpr Pacer::Nanos kPumpInterval = milliseconds(4);
+// A long sleep is cut into pieces so that the window stays answerable.
+constexpr Pacer::Nanos kLongestSleep = milliseconds(16);
+
+bool Invisible(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
+  InstallStopSignals();
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // Full screen stays full screen when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || Invisible(driver)) {
+    error = std::string("SDL found only its invisible \"") + (driver ? driver : "") +
+            "\" video driver";
+    SDL_Quit();
+    return nullptr;
+  }
+
+  SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = InitialWindowScale(usable.w, usable.h);
+  SDL_Window* window = SDL_CreateWindow(
+      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen::kWidth * scale,
+      screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // No vsync: frames are paced by show time, whatever the display's refresh rate.
+  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                   screen::kWidth, screen::kHeight)
+               : nullptr;
+  if (texture == nullptr) {
+    error = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
+  SDL_StartTextInput();
+
+  std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, texture));
+  host->Render();
+  return host;
+}
+
+SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)
+    : window_(window),
+      renderer_(renderer),
+      texture_(texture),
+      lastPixels_(std::make_unique<screen::Framebuffer>()) {}
+
+SdlHost::~SdlHost() {
+  SDL_DestroyTexture(texture_);
+  SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  for (;;) {
+    const auto wall = Pacer::WallClock::now();
+    const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    if (sleep > Pacer::Nanos::zero() || wall - lastPump_ >= kPumpInterval) {
+      Pump(keyboard);
+      lastPump_ = wall;
+    }
+    if (sleep == Pacer::Nanos::zero() || closed_ || StopRequested()) break;
+    std::this_thread::sleep_for(std::min(sleep, kLongestSleep));
+  }
+  return !closed_ && !StopRequested();
+}
+
+void SdlHost::Pump(screen::Keyboard& keyboard) {
+  SDL_PumpEvents();
+  bool redraw = false;
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    switch (event.type) {
+      case SDL_QUIT:
+        closed_ = true;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            closed_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESTORED:
+            redraw = true;  // the show may not present again while it waits
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN: {
+        const KeyPress press = TranslateKeyDown(event.key.keysym);
+        if (press.action == KeyPress::Action::Type) {
+          keyboard.Type(press.key);  // a full buffer drops the key
+        } else if (press.action == KeyPress::Action::ToggleFullScreen && event.key.repeat == 0) {
+          ToggleFullScreen();
+          redraw = true;
+        }
+        break;
+      }
+      case SDL_TEXTINPUT:
+        for (const screen::KeyStroke key : TranslateText(event.text.text)) keyboard.Type(key);
+        break;
+      default:
+        break;
+    }
+  }
+  if (redraw) Render();
+}
+
+void SdlHost::Present(const screen::Frame& frame) {
+  if (haveFrame_ && frame.palette.colours() == lastColours_ && frame.pixels == *lastPixels_) return;
+  *lastPixels_ = frame.pixels;
+  lastColours_ = frame.palette.colours();
+
+  std::array<std::array<std::uint8_t, 4>, screen::kAttributes> rgba{};
+  for (int a = 0; a < screen::kAttributes; ++a) {
+    const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
+    rgba[a] = {c.r, c.g, c.b, 255};
+  }
+  void* data = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
+  for (int y = 0; y < screen::kHeight; ++y) {
+    auto* out = static_cast<std::uint8_t*>(data) + static_cast<std::ptrdiff_t>(y) * pitch;
+    const std::uint8_t* in = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+    for (int x = 0; x < screen::kWidth; ++x) std::memcpy(out + 4 * x, rgba[in[x] & 15].data(), 4);
+  }
+  SDL_UnlockTexture(texture_);
+  haveFrame_ = true;
+  Render();
+}
+
+void SdlHost::Render() {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return;
+  int width = 0, height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const FrameView view = FitFrame(width, height);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  if (haveFrame_ && view.width > 0) {
+    const SDL_Rect to{view.x, view.y, view.width, view.height};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlHost::ToggleFullScreen() {
+  const bool full =
+      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace sdlhost

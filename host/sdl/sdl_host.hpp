@@ -1,0 +1,56 @@
+// The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
+// largest whole scale with black bars, types the keys pressed into the show's keyboard, and
+// sleeps so that the show runs at the pace of its own show time on the wall clock. Alt+Enter and
+// F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
+// or SIGTERM end the show. Sound is not played yet: tones keep their timing in the machine.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/sdl/pacer.hpp"
+#include "screen/host.hpp"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace sdlhost {
+
+class SdlHost final : public screen::Host {
+ public:
+  // Opens the window. Without a usable display (no video driver starts, or SDL could only fall
+  // back to an invisible one) returns nullptr and says why in `error`.
+  static std::unique_ptr<SdlHost> Open(std::string& error);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
+  void Present(const screen::Frame& frame) override;
+
+ private:
+  SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+  // Handles the window's events and types the keys pressed.
+  void Pump(screen::Keyboard& keyboard);
+  // Draws the last frame into the window, letterboxed.
+  void Render();
+  void ToggleFullScreen();
+
+  SDL_Window* window_;
+  SDL_Renderer* renderer_;
+  SDL_Texture* texture_;
+  Pacer pacer_;
+  Pacer::WallClock::time_point lastPump_{};
+  bool closed_ = false;
+  bool fullScreen_ = false;
+  // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
+  bool haveFrame_ = false;
+  std::unique_ptr<screen::Framebuffer> lastPixels_;
+  std::array<screen::PaletteColor, screen::kAttributes> lastColours_{};
+};
+
+}  // namespace sdlhost

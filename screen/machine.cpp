@@ -1,0 +1,267 @@
+#include "screen/machine.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <initializer_list>
+
+#include "screen/costs.hpp"
+#include "screen/raster.hpp"
+
+namespace screen {
+namespace {
+
+Machine* gCurrent = nullptr;
+
+// Coordinates far beyond the screen are held at a million pixels: every raster op stays exact
+// on the screen and finite off it.
+constexpr float kCoordinateLimit = 1.0e6f;
+
+bool Finite(std::initializer_list<float> values) {
+  return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
+}
+
+int Round(float v) {
+  return static_cast<int>(std::nearbyint(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)));
+}
+
+std::int64_t Span(int a, int b) {
+  return std::llabs(static_cast<std::int64_t>(a) - b) + 1;
+}
+
+// The pixels of [a, b] (either order) that lie within [0, size).
+std::int64_t OnScreen(int a, int b, int size) {
+  const std::int64_t lo = std::max(std::min(a, b), 0);
+  const std::int64_t hi = std::min(std::max(a, b), size - 1);
+  return hi >= lo ? hi - lo + 1 : 0;
+}
+
+}  // namespace
+
+Machine::Machine(Host& host, Options options)
+    : host_(host), clock_(options.clockStart), seedOverride_(options.seed) {}
+
+void Machine::Charge(ShowTime cost) {
+  now_ += cost;
+}
+
+void Machine::Poll(ShowTime cost) {
+  now_ += cost;
+  if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
+  if (dirty_ && RefreshSlot(now_) > lastSlot_) PresentNow();
+}
+
+void Machine::WaitUntil(ShowTime t) {
+  while (now_ < t) Poll(std::min(cost::kWaitTurn, t - now_));
+}
+
+void Machine::PresentNow() {
+  lastSlot_ = RefreshSlot(now_);
+  host_.Present(Frame{fb_, palette_, now_, frames_++});
+  dirty_ = false;
+}
+
+int Machine::Colour(float colour) const {
+  if (!std::isfinite(colour)) return 0;
+  const int c = Round(colour);
+  return c == -1 ? foreground_ : (c & 15);
+}
+
+void Machine::Open() {
+  Charge(cost::kDrawCall + cost::kPixel * kPixels);
+  fb_.fill(0);
+  palette_.Reset();
+  foreground_ = 15;
+  text_.Home();
+  Touch();
+}
+
+void Machine::Clear() {
+  Charge(cost::kDrawCall + cost::kPixel * kPixels);
+  fb_.fill(0);
+  text_.Home();
+  Touch();
+}
+
+void Machine::Point(float x, float y, float colour) {
+  Charge(cost::kDrawCall);
+  if (!Finite({x, y})) return;
+  raster::Point(fb_, Round(x), Round(y), Colour(colour));
+  Touch();
+}
+
+void Machine::Line(float x1, float y1, float x2, float y2, float colour) {
+  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
+  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  Charge(cost::kDrawCall + cost::kPixel * std::max(Span(ax, bx), Span(ay, by)));
+  raster::Line(fb_, ax, ay, bx, by, Colour(colour));
+  Touch();
+}
+
+void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
+  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
+  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  Charge(cost::kDrawCall +
+         cost::kPixel * 2 * (OnScreen(ax, bx, kWidth) + OnScreen(ay, by, kHeight)));
+  raster::Box(fb_, ax, ay, bx, by, Colour(colour));
+  Touch();
+}
+
+void Machine::FilledBox(float x1, float y1, float x2, float y2, float colour) {
+  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
+  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  Charge(cost::kDrawCall + cost::kPixel * OnScreen(ax, bx, kWidth) * OnScreen(ay, by, kHeight));
+  raster::FilledBox(fb_, ax, ay, bx, by, Colour(colour));
+  Touch();
+}
+
+void Machine::Circle(float x, float y, float radius, float colour) {
+  Ellipse(x, y, radius, colour, 1.0f);
+}
+
+void Machine::Ellipse(float x, float y, float radius, float colour, float aspect) {
+  if (!Finite({x, y, radius, aspect})) return Charge(cost::kDrawCall);
+  const int r = Round(radius);
+  Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
+  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), aspect, std::nullopt);
+  Touch();
+}
+
+void Machine::Arc(float x, float y, float radius, float colour, float start, float end) {
+  EllipseArc(x, y, radius, colour, start, end, 1.0f);
+}
+
+void Machine::EllipseArc(float x, float y, float radius, float colour, float start, float end,
+                         float aspect) {
+  if (!Finite({x, y, radius, aspect, start, end})) return Charge(cost::kDrawCall);
+  const int r = Round(radius);
+  Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
+  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), aspect,
+                  raster::ArcAngles{start, end});
+  Touch();
+}
+
+void Machine::Fill(float x, float y, float paint, float border) {
+  if (!Finite({x, y, paint, border})) return Charge(cost::kDrawCall);
+  const int p = Colour(paint);
+  const int b = std::isfinite(border) && Round(border) == -1 ? p : Colour(border);
+  const int painted = raster::Fill(fb_, Round(x), Round(y), p, b);
+  Charge(cost::kDrawCall + cost::kPixel * painted);
+  Touch();
+}
+
+void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into) {
+  if (!Finite({x1, y1, x2, y2})) {
+    Charge(cost::kDrawCall);
+    into = ImageBuffer{};
+    return;
+  }
+  into = raster::Capture(fb_, Round(x1), Round(y1), Round(x2), Round(y2));
+  Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(into.pixels.size()));
+}
+
+void Machine::Put(float x, float y, const ImageBuffer& image, PutMode mode) {
+  Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(image.pixels.size()));
+  if (!Finite({x, y})) return;
+  raster::Put(fb_, Round(x), Round(y), image, mode);
+  Touch();
+}
+
+void Machine::SetPalette(int attribute, PaletteColor colour) {
+  Charge(cost::kPaletteWrite);
+  if (attribute < 0 || attribute >= kAttributes) return;
+  palette_.Set(attribute, colour);
+  Touch();
+  host_.OnPalette(attribute, palette_.Get(attribute), now_);
+}
+
+void Machine::ResetPalette() {
+  Charge(cost::kPaletteWrite);
+  palette_.Reset();
+  Touch();
+  for (int a = 0; a < kAttributes; ++a) host_.OnPalette(a, palette_.Get(a), now_);
+}
+
+void Machine::SetTextColor(float colour) {
+  Charge(cost::kTextState);
+  foreground_ = Colour(colour);
+}
+
+void Machine::Locate(float row, float column) {
+  Charge(cost::kTextState);
+  if (!Finite({row, column})) return;
+  text_.Locate(Round(row), Round(column));
+}
+
+void Machine::Print(std::string_view text, bool lineEnd) {
+  Charge(cost::kTextState + cost::kGlyph * static_cast<ShowTime>(text.size()));
+  text_.Print(fb_, text, lineEnd, foreground_);
+  Touch();
+}
+
+KeyText Machine::PollKey() {
+  Poll(cost::kKeyPoll);
+  KeyText key = keyboard_.Poll();
+  if (!key.empty()) host_.OnKey(key, now_);
+  return key;
+}
+
+char Machine::WaitKey() {
+  Poll(cost::kKeyPoll);
+  while (!keyboard_.HasCharacter()) Poll(cost::kWaitTurn);
+  const char c = *keyboard_.TakeCharacter();
+  host_.OnKey(KeyText(1, c), now_);
+  return c;
+}
+
+float Machine::ReadClock() {
+  Poll(cost::kClockRead);
+  return clock_.Read(now_);
+}
+
+void Machine::SeedRandom(float seed) {
+  Charge(cost::kRandom);
+  random_.Seed(seedOverride_ ? *seedOverride_ : seed);
+}
+
+float Machine::Rnd() {
+  Charge(cost::kRandom);
+  return random_.Next();
+}
+
+void Machine::Tone(float hz, float ticks) {
+  Poll(cost::kTone);
+  WaitUntil(speaker_.BusyUntil());
+  const int whole =
+      std::isfinite(hz) ? static_cast<int>(std::nearbyint(std::clamp(hz, 0.0f, 32767.0f))) : 0;
+  host_.PlayTone(speaker_.Queue(now_, whole, ticks));
+}
+
+void Machine::Present() {
+  // The next refresh: now, if now is exactly a refresh's start, else the start of the next one;
+  // never the refresh of the last present.
+  std::int64_t slot = RefreshSlot(now_);
+  if (RefreshSlotStart(slot) != now_) ++slot;
+  if (slot <= lastSlot_) slot = lastSlot_ + 1;
+  now_ = RefreshSlotStart(slot);
+  if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
+  PresentNow();
+}
+
+void Machine::MarkAct(std::string_view name) {
+  host_.OnAct(name, now_);
+}
+
+Machine& Current() {
+  if (gCurrent == nullptr) std::abort();  // a show procedure ran without a machine
+  return *gCurrent;
+}
+
+UseMachine::UseMachine(Machine& machine) : previous_(gCurrent) {
+  gCurrent = &machine;
+}
+UseMachine::~UseMachine() {
+  gCurrent = previous_;
+}
+
+}  // namespace screen

@@ -1,0 +1,125 @@
+// The machine the show runs on: the framebuffer, palette, text cells, keyboard, clock, random
+// generator, speaker and the show time they all share, over one host. Every service call costs
+// the show time of the cost table (costs.hpp); polls and waits also hand the host its turn and
+// present a changed frame once a refresh interval has passed. One machine per show: a new show
+// starts from a clean one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "screen/clock.hpp"
+#include "screen/host.hpp"
+#include "screen/keyboard.hpp"
+#include "screen/palette.hpp"
+#include "screen/random.hpp"
+#include "screen/show_time.hpp"
+#include "screen/speaker.hpp"
+#include "screen/text.hpp"
+#include "screen/types.hpp"
+
+namespace screen {
+
+class Machine {
+ public:
+  struct Options {
+    double clockStart = 12 * 3600.0;  // the clock's reading at show time 0, seconds since midnight
+    std::optional<float> seed;        // when set, every seeding uses it instead of its argument
+  };
+
+  explicit Machine(Host& host, Options options);
+  explicit Machine(Host& host) : Machine(host, Options{}) {}
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  // Screen. Reals are rounded to the nearest integer, a half to the even one; a call with a
+  // non-finite coordinate draws nothing. Colour -1 is the foreground colour.
+  void Open();
+  void Clear();
+  void Point(float x, float y, float colour);
+  void Line(float x1, float y1, float x2, float y2, float colour);
+  void Box(float x1, float y1, float x2, float y2, float colour);
+  void FilledBox(float x1, float y1, float x2, float y2, float colour);
+  void Circle(float x, float y, float radius, float colour);
+  void Ellipse(float x, float y, float radius, float colour, float aspect);
+  void Arc(float x, float y, float radius, float colour, float start, float end);
+  void EllipseArc(float x, float y, float radius, float colour, float start, float end,
+                  float aspect);
+  // Border -1 means the paint colour.
+  void Fill(float x, float y, float paint, float border);
+  void Capture(float x1, float y1, float x2, float y2, ImageBuffer& into);
+  void Put(float x, float y, const ImageBuffer& image, PutMode mode);
+  void SetPalette(int attribute, PaletteColor colour);
+  void ResetPalette();
+  void SetTextColor(float colour);
+  void Locate(float row, float column);
+  void Print(std::string_view text, bool lineEnd);
+
+  // Devices.
+  KeyText PollKey();
+  // Blocks (in show time) until a character is available; see Keyboard::TakeCharacter.
+  char WaitKey();
+  float ReadClock();
+  void SeedRandom(float seed);
+  float Rnd();
+  // Waits while the previous tone sounds, then queues this one.
+  void Tone(float hz, float ticks);
+
+  // Show time.
+  // Waits for the next refresh and presents the frame as it is now.
+  void Present();
+  // Marks the beginning of an act for traces.
+  void MarkAct(std::string_view name);
+
+  // Inspection, for hosts and tests.
+  const Framebuffer& pixels() const { return fb_; }
+  Framebuffer& pixels() { return fb_; }
+  const Palette& palette() const { return palette_; }
+  ShowTime now() const { return now_; }
+  int foreground() const { return foreground_; }
+  const TextCells& text() const { return text_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Random& random() { return random_; }
+  const Clock& clock() const { return clock_; }
+  std::int64_t framesPresented() const { return frames_; }
+
+ private:
+  void Charge(ShowTime cost);
+  void Poll(ShowTime cost);
+  void WaitUntil(ShowTime t);
+  void PresentNow();
+  int Colour(float colour) const;
+  void Touch() { dirty_ = true; }
+
+  Host& host_;
+  Framebuffer fb_{};
+  Palette palette_;
+  TextCells text_;
+  int foreground_ = 15;
+  Keyboard keyboard_;
+  Clock clock_;
+  Random random_;
+  Speaker speaker_;
+  std::optional<float> seedOverride_;
+  ShowTime now_ = 0;
+  std::int64_t lastSlot_ = -1;
+  std::int64_t frames_ = 0;
+  bool dirty_ = true;
+};
+
+// The machine the show's procedures draw on: installed for the length of one show.
+Machine& Current();
+
+class UseMachine {
+ public:
+  explicit UseMachine(Machine& machine);
+  ~UseMachine();
+  UseMachine(const UseMachine&) = delete;
+  UseMachine& operator=(const UseMachine&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace screen

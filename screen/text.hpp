@@ -1,0 +1,33 @@
+// Text cells: 80 columns by 30 rows of 8x16 glyphs, counted from 1, with a cursor and a colour.
+#pragma once
+
+#include <string_view>
+
+#include "screen/types.hpp"
+
+namespace screen {
+
+inline constexpr int kTextColumns = 80;
+inline constexpr int kTextRows = 30;
+
+class TextCells {
+ public:
+  // Cursor to (row, column), each clamped to the grid.
+  void Locate(int row, int column);
+  // Each byte is a code page 437 code filling the cell at the cursor (glyph pixels in `colour`,
+  // the rest 0); the cursor moves right and wraps to the next row after column 80. A line end
+  // moves the cursor to column 1 of the next row. Moving below row 30 scrolls the screen up by
+  // one text row (16 pixels) and clears the bottom row.
+  void Print(Framebuffer& fb, std::string_view text, bool lineEnd, int colour);
+  void Home() { row_ = 1, column_ = 1; }
+
+  int row() const { return row_; }
+  int column() const { return column_; }
+
+ private:
+  void NextRow(Framebuffer& fb);
+  int row_ = 1;
+  int column_ = 1;
+};
+
+}  // namespace screen

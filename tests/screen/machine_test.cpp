@@ -1,0 +1,141 @@
+// The machine's show time: costs, when frames are presented, waits, tones, keys and stopping.
+#include "screen/machine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "host/headless/headless_host.hpp"
+#include "screen/costs.hpp"
+#include "tests/support/recording.hpp"
+
+namespace screen {
+namespace {
+
+class MachineTest : public ::testing::Test {
+ protected:
+  MachineTest() { host.AddRecorder(rec); }
+  headless::HeadlessHost host;
+  testing_support::Recording rec;
+  Machine m{host};
+};
+
+TEST_F(MachineTest, DrawingCostsShowTimeButPresentsOnlyAtPolls) {
+  for (int i = 0; i < 2000; ++i) m.Point(static_cast<float>(i % 640), 10, 4);
+  EXPECT_GE(m.now(), 2000 * cost::kDrawCall);
+  EXPECT_TRUE(rec.presents.empty());
+  m.ReadClock();
+  ASSERT_EQ(rec.presents.size(), 1u);
+  EXPECT_EQ(rec.presents[0].number, 0);
+}
+
+TEST_F(MachineTest, PollsPresentAtMostOncePerRefreshAndOnlyWhenChanged) {
+  // A busy clock-polling loop for one show second that draws on every pass.
+  while (m.now() < kNanosPerSecond) {
+    m.Point(1, 1, static_cast<float>(m.now() % 7));
+    m.ReadClock();
+  }
+  ASSERT_GE(rec.presents.size(), 59u);
+  ASSERT_LE(rec.presents.size(), 61u);
+  for (std::size_t i = 1; i < rec.presents.size(); ++i)
+    EXPECT_GT(RefreshSlot(rec.presents[i].time), RefreshSlot(rec.presents[i - 1].time));
+
+  // A still picture costs nothing: no presents while nothing changes.
+  const std::size_t before = rec.presents.size();
+  while (m.now() < 2 * kNanosPerSecond) m.ReadClock();
+  EXPECT_EQ(rec.presents.size(), before);
+  m.SetPalette(3, 0);  // a palette change is a change
+  m.PollKey();
+  m.ReadClock();
+  while (m.now() < 2 * kNanosPerSecond + kNanosPerSecond / 30) m.ReadClock();
+  EXPECT_EQ(rec.presents.size(), before + 1);
+}
+
+TEST_F(MachineTest, ExplicitPresentWaitsForTheNextRefresh) {
+  m.Present();
+  EXPECT_EQ(m.now(), 0);  // time 0 is the start of a refresh
+  for (int frame = 1; frame <= 5; ++frame) {
+    m.Line(0, 0, 100, 100, 2);  // well under one refresh of work
+    m.Present();
+    EXPECT_EQ(m.now(), RefreshSlotStart(frame));
+  }
+  ASSERT_EQ(rec.presents.size(), 6u);
+  EXPECT_EQ(rec.presents.back().number, 5);
+  EXPECT_EQ(rec.presents.back().time, RefreshSlotStart(5));
+}
+
+TEST_F(MachineTest, WaitKeyAdvancesShowTimeUntilTheScriptedKeyArrives) {
+  host.TypeAt(FromSeconds(2.5), {'x', 0});
+  EXPECT_EQ(m.WaitKey(), 'x');
+  EXPECT_GE(m.now(), FromSeconds(2.5));
+  EXPECT_LT(m.now(), FromSeconds(2.5) + cost::kWaitTurn + cost::kKeyPoll);
+  ASSERT_EQ(rec.keys.size(), 1u);
+  EXPECT_EQ(rec.keys[0], "x");
+}
+
+TEST_F(MachineTest, ToneCallsWaitForThePreviousToneAndLeaveNoGap) {
+  for (int i = 0; i < 10; ++i) m.Tone(100.0f + i, 0.03f);
+  ASSERT_EQ(rec.tones.size(), 10u);
+  for (std::size_t i = 1; i < rec.tones.size(); ++i)
+    EXPECT_EQ(rec.tones[i].start, rec.tones[i - 1].start + rec.tones[i - 1].duration);
+  EXPECT_EQ(rec.tones[3].hz, 103);
+  // The tenth call returned once the ninth tone was about to end.
+  EXPECT_GE(m.now(), rec.tones[8].start + rec.tones[8].duration);
+  EXPECT_NEAR(ToSeconds(rec.tones[9].start + rec.tones[9].duration - rec.tones[0].start),
+              10 * 0.03 / 18.2065, 1e-5);
+}
+
+TEST_F(MachineTest, FrequenciesAreRoundedHalfToEven) {
+  m.Tone(40.5f, 0.03f);
+  m.Tone(41.5f, 0.03f);
+  m.Tone(909.6f, 0.03f);
+  EXPECT_EQ(rec.tones[0].hz, 40);
+  EXPECT_EQ(rec.tones[1].hz, 42);
+  EXPECT_EQ(rec.tones[2].hz, 910);
+}
+
+TEST_F(MachineTest, ForegroundIs15AfterOpenThenTheLastTextColour) {
+  m.Open();
+  m.Point(5, 5, -1);
+  EXPECT_EQ(m.pixels()[5 * kWidth + 5], 15);
+  m.SetTextColor(12);
+  m.Point(6, 5, -1);
+  EXPECT_EQ(m.pixels()[5 * kWidth + 6], 12);
+  m.Fill(100, 100, 3, -1);  // border -1: the paint colour; an empty screen fills whole
+  EXPECT_EQ(m.pixels()[479 * kWidth + 639], 3);
+}
+
+TEST_F(MachineTest, NonFiniteArgumentsDrawNothing) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  m.Line(nan, 0, 10, 10, 4);
+  m.Circle(100, 100, inf, 4);
+  m.Point(inf, 3, 4);
+  m.FilledBox(0, 0, nan, 5, 4);
+  for (std::uint8_t p : m.pixels()) ASSERT_EQ(p, 0);
+  m.Line(-3e38f, 240, 3e38f, 240, 4);  // huge but finite: clipped at the edges
+  EXPECT_EQ(m.pixels()[240 * kWidth + 0], 4);
+  EXPECT_EQ(m.pixels()[240 * kWidth + 639], 4);
+}
+
+TEST(MachineStop, AHostThatStopsEndsTheShowFromAnyWait) {
+  headless::HeadlessHost host({}, FromSeconds(3));
+  Machine m(host);
+  EXPECT_THROW(m.WaitKey(), ShowStopped);
+  EXPECT_EQ(host.stopReason(), headless::Ending::UntilReached);
+  EXPECT_GE(m.now(), FromSeconds(3));
+}
+
+TEST(MachineSeed, ASetSeedReplacesTheShowsOwnSeed) {
+  headless::HeadlessHost host;
+  Machine::Options options;
+  options.seed = 7.0f;
+  Machine a(host, options), b(host);
+  a.SeedRandom(100.0f);
+  b.SeedRandom(7.0f);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(a.Rnd(), b.Rnd());
+}
+
+}  // namespace
+}  // namespace screen
