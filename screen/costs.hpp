@@ -18,11 +18,11 @@ inline constexpr ShowTime kDrawCall = FromMicros(20);
 // Each pixel a drawing call touches, in nanoseconds.
 inline constexpr ShowTime kPixel = 10;
 // One character printed into a text cell.
-inline constexpr ShowTime kGlyph = FromMicros(30);
+inline constexpr ShowTime kGlyph = FromMicros(10);
 // Moving the text cursor or setting the text colour.
 inline constexpr ShowTime kTextState = FromMicros(5);
 // Writing one palette entry (a reset writes all sixteen at once).
-inline constexpr ShowTime kPaletteWrite = FromMicros(3300);
+inline constexpr ShowTime kPaletteWrite = FromMicros(3200);
 // Reading the clock, polling the keyboard.
 inline constexpr ShowTime kClockRead = FromMicros(40);
 inline constexpr ShowTime kKeyPoll = FromMicros(40);

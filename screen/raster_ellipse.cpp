@@ -127,6 +127,22 @@ struct ArcFilter {
   }
 };
 
+// The on-screen outline point whose screen angle lies nearest an angle, either side of it.
+struct NearestToAngle {
+  double angle;
+  bool found = false;
+  double distance = 0;
+  i64 px = 0, py = 0;
+
+  void Offer(i64 h, i64 v, i64 x, i64 y) {
+    double a = std::atan2(static_cast<double>(-v), static_cast<double>(h));
+    if (a < 0) a += kTwoPi;
+    double d = std::fabs(a - angle);
+    d = std::min(d, kTwoPi - d);
+    if (!found || d < distance) found = true, distance = d, px = x, py = y;
+  }
+};
+
 int ClampToInt(double v) {
   if (v <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -144,6 +160,8 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
   const MidpointCircle circle(radius);
   const i64 last = circle.last();
   const auto c = static_cast<std::uint8_t>(colour & 15);
+  i64 kept = 0;
+  NearestToAngle nearest{arc ? std::fabs(arc->start) : 0.0};
 
   for (const Octant& octant : kOctants) {
     auto screenX = [&](i64 x) { return cx + scale.Horizontal(octant.H(x, circle.YAt(x))); };
@@ -160,8 +178,13 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
       const i64 h = scale.Horizontal(octant.H(x, y));
       const i64 v = scale.Vertical(octant.V(x, y));
       const i64 px = cx + h, py = cy + v;
-      if (filter.Keeps(h, v) && px >= 0 && px < kWidth && py >= 0 && py < kHeight) {
-        fb[static_cast<std::size_t>(py * kWidth + px)] = c;
+      if (px >= 0 && px < kWidth && py >= 0 && py < kHeight) {
+        if (filter.Keeps(h, v)) {
+          fb[static_cast<std::size_t>(py * kWidth + px)] = c;
+          ++kept;
+        } else if (arc) {
+          nearest.Offer(h, v, px, py);
+        }
       }
       if (d < 0) {
         d += 2 * x + 3;
@@ -173,9 +196,13 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
   }
 
   if (!arc) return;
-  // A negative angle adds a line from the centre to the outline at that angle's magnitude.
+  // An arc shorter than the gap between two outline points (a tooth of 0.1 radian on a radius
+  // of 10) keeps none of them; it shows the outline point nearest its start instead.
+  if (kept == 0 && nearest.found)
+    fb[static_cast<std::size_t>(nearest.py * kWidth + nearest.px)] = c;
   const double rx = static_cast<double>(scale.Horizontal(radius));
   const double ry = static_cast<double>(scale.Vertical(radius));
+  // A negative angle adds a line from the centre to the outline at that angle's magnitude.
   for (const double angle : {arc->start, arc->end}) {
     if (!(angle < 0) || !std::isfinite(angle)) continue;
     const double a = -angle;

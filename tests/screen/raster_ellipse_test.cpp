@@ -244,5 +244,16 @@ TEST_F(EllipseTest, HugeRadiusTopIsOneFullRow) {
   EXPECT_EQ(CountNonZero(inside), 0);
 }
 
+TEST_F(EllipseTest, AnArcShorterThanTheGapBetweenOutlinePointsStillDrawsItsEnds) {
+  // 4.3..4.4 rad on radius 10 lies between two outline points, at 4.295 and 4.42 rad: the
+  // one nearest the start is drawn.
+  Framebuffer fb{};
+  Ellipse(fb, 20, 20, 10, 14, 1.0, ArcAngles{4.3, 4.4});
+  int drawn = 0;
+  for (std::uint8_t p : fb) drawn += p == 14;
+  EXPECT_EQ(drawn, 1);
+  EXPECT_EQ(fb[(20 + 9) * kWidth + 20 - 4], 14);  // (-4, 9) lies at 4.295 rad
+}
+
 }  // namespace
 }  // namespace screen::raster

@@ -1,6 +1,7 @@
 // The flight loop: its path, the pulse and freeze keys, the keys that end it, one key a frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "host/headless/headless_host.hpp"
@@ -22,6 +23,7 @@ struct FlightResult {
   SaucerState saucer;
   std::size_t frames = 0;
   screen::KeyText lastKey;
+  screen::ShowTime start = 0;  // when the loop began
 };
 
 // A flight from the start values of the show, over the landscape, with these keys typed
@@ -33,6 +35,7 @@ FlightResult Fly(const std::vector<KeyStroke>& waiting,
   host.AddRecorder(rec);
   for (const KeyStroke& k : waiting) host.TypeAt(0, k);
   std::size_t framesBefore = 0;
+  screen::ShowTime start = 0;
   headless::RunHeadless(host, {}, [&] {
     ResetShowState();
     screen::OpenScreen();
@@ -46,9 +49,10 @@ FlightResult Fly(const std::vector<KeyStroke>& waiting,
     BuildLandscape(hilly);
     screen::ReadClock();
     framesBefore = rec.presents.size();
+    start = screen::Current().now();
     FlyFlight();
   });
-  return {saucerState, rec.presents.size() - framesBefore, lastKey};
+  return {saucerState, rec.presents.size() - framesBefore, lastKey, start};
 }
 
 TEST(Flight, EscOrQuestionEndsTheLoopAfterTheFrameThatPolledIt) {
@@ -73,10 +77,12 @@ TEST(Flight, LeftFreezesTheRadiusAndRightMakesItPulseAgain) {
   EXPECT_EQ(frozen.saucer.pulseOn, 0);
   EXPECT_EQ(frozen.saucer.saucerRadius, afterOne);  // kept from the frame of the key press
 
-  const FlightResult resumed = Fly({kLeft, kRight, kOther, kEsc});
-  const FlightResult pulsing = Fly({kOther, kOther, kOther, kEsc});
-  EXPECT_EQ(resumed.saucer.pulseOn, 1);
-  EXPECT_EQ(resumed.saucer.saucerRadius, pulsing.saucer.saucerRadius);
+  // After Right the radius follows the path again: the pulse formula at the last position.
+  const FlightResult resumed = Fly({kLeft, kOther, kRight, kOther, kEsc});
+  const SaucerState& last = resumed.saucer;
+  EXPECT_EQ(last.pulseOn, 1);
+  EXPECT_EQ(last.saucerRadius, 2.0f * std::cos(last.saucerX / 20.0f + last.saucerY / 20.0f) + 3.0f);
+  EXPECT_NE(last.saucerRadius, afterOne);
 }
 
 TEST(Flight, OtherKeysIncludingOtherExtendedKeysAreConsumedAndIgnored) {
@@ -92,7 +98,7 @@ TEST(Flight, OtherKeysIncludingOtherExtendedKeysAreConsumedAndIgnored) {
 TEST(Flight, RunsOneFramePerRefreshAndWrapsThePathAngleToZero) {
   // 12 s of flight: past the 628th frame, where the angle passes 6.28 and drops to 0.
   const FlightResult r = Fly({}, {{screen::FromSeconds(12), kEsc}});
-  EXPECT_NEAR(static_cast<double>(r.frames), 12 * 60.0, 2);
+  EXPECT_NEAR(static_cast<double>(r.frames), (12 - screen::ToSeconds(r.start)) * 60.0, 2);
   EXPECT_GT(r.frames, 628u);
   EXPECT_NEAR(r.saucer.pathAngle, 0.01f * static_cast<float>(r.frames - 628), 0.002f);
   EXPECT_GE(r.saucer.saucerX, 50.0f);
