@@ -7,8 +7,12 @@
 namespace sdlhost {
 namespace {
 
-constexpr KeyPress Type(std::uint8_t ascii) { return {KeyPress::Action::Type, {ascii, 0}}; }
-constexpr KeyPress Extended(std::uint8_t scan) { return {KeyPress::Action::Type, {0, scan}}; }
+constexpr KeyPress Type(std::uint8_t ascii) {
+  return {KeyPress::Action::Type, {ascii, 0}};
+}
+constexpr KeyPress Extended(std::uint8_t scan) {
+  return {KeyPress::Action::Type, {0, scan}};
+}
 constexpr KeyPress kIgnore{};
 constexpr KeyPress kToggle{KeyPress::Action::ToggleFullScreen, {}};
 
@@ -20,21 +24,33 @@ constexpr std::uint8_t kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 
 // digits through text input).
 KeyPress KeypadNavigation(SDL_Keycode key) {
   switch (key) {
-    case SDLK_KP_7: return Extended(kHome);
-    case SDLK_KP_8: return Extended(kUp);
-    case SDLK_KP_9: return Extended(kPageUp);
-    case SDLK_KP_4: return Extended(kLeft);
-    case SDLK_KP_6: return Extended(kRight);
-    case SDLK_KP_1: return Extended(kEnd);
-    case SDLK_KP_2: return Extended(kDown);
-    case SDLK_KP_3: return Extended(kPageDown);
-    case SDLK_KP_0: return Extended(kInsert);
-    case SDLK_KP_PERIOD: return Extended(kDelete);
-    default: return kIgnore;
+    case SDLK_KP_7:
+      return Extended(kHome);
+    case SDLK_KP_8:
+      return Extended(kUp);
+    case SDLK_KP_9:
+      return Extended(kPageUp);
+    case SDLK_KP_4:
+      return Extended(kLeft);
+    case SDLK_KP_6:
+      return Extended(kRight);
+    case SDLK_KP_1:
+      return Extended(kEnd);
+    case SDLK_KP_2:
+      return Extended(kDown);
+    case SDLK_KP_3:
+      return Extended(kPageDown);
+    case SDLK_KP_0:
+      return Extended(kInsert);
+    case SDLK_KP_PERIOD:
+      return Extended(kDelete);
+    default:
+      return kIgnore;
   }
 }
 
-// Code page 437 from 0x80 to 0xFF, as Unicode code points.
+// Code page 437 from 0x80 to 0xFF, as Unicode code points, sixteen to a row.
+// clang-format off
 constexpr std::array<char32_t, 128> kCp437High = {
     U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
     U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
@@ -45,6 +61,7 @@ constexpr std::array<char32_t, 128> kCp437High = {
     U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
+// clang-format on
 
 screen::KeyStroke CharacterKey(char32_t c) {
   if (c < 0x80) return {static_cast<std::uint8_t>(c), 0};
@@ -74,25 +91,42 @@ KeyPress TranslateKeyDown(const SDL_Keysym& keysym) {
   const SDL_Keycode key = keysym.sym;
   const bool alt = (keysym.mod & KMOD_ALT) != 0;
   switch (key) {
-    case SDLK_F11: return kToggle;
+    case SDLK_F11:
+      return kToggle;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return alt ? kToggle : Type(13);
-    case SDLK_ESCAPE: return Type(27);
-    case SDLK_BACKSPACE: return Type(8);
-    case SDLK_TAB: return Type(9);
-    case SDLK_UP: return Extended(kUp);
-    case SDLK_LEFT: return Extended(kLeft);
-    case SDLK_RIGHT: return Extended(kRight);
-    case SDLK_DOWN: return Extended(kDown);
-    case SDLK_HOME: return Extended(kHome);
-    case SDLK_END: return Extended(kEnd);
-    case SDLK_PAGEUP: return Extended(kPageUp);
-    case SDLK_PAGEDOWN: return Extended(kPageDown);
-    case SDLK_INSERT: return Extended(kInsert);
-    case SDLK_DELETE: return Extended(kDelete);
-    default: break;
+    case SDLK_KP_ENTER:
+      return alt ? kToggle : Type(13);
+    case SDLK_ESCAPE:
+      return Type(27);
+    case SDLK_BACKSPACE:
+      return Type(8);
+    case SDLK_TAB:
+      return Type(9);
+    case SDLK_UP:
+      return Extended(kUp);
+    case SDLK_LEFT:
+      return Extended(kLeft);
+    case SDLK_RIGHT:
+      return Extended(kRight);
+    case SDLK_DOWN:
+      return Extended(kDown);
+    case SDLK_HOME:
+      return Extended(kHome);
+    case SDLK_END:
+      return Extended(kEnd);
+    case SDLK_PAGEUP:
+      return Extended(kPageUp);
+    case SDLK_PAGEDOWN:
+      return Extended(kPageDown);
+    case SDLK_INSERT:
+      return Extended(kInsert);
+    case SDLK_DELETE:
+      return Extended(kDelete);
+    default:
+      break;
   }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return Extended(static_cast<std::uint8_t>(kF1 + (key - SDLK_F1)));
+  if (key >= SDLK_F1 && key <= SDLK_F10)
+    return Extended(static_cast<std::uint8_t>(kF1 + (key - SDLK_F1)));
   if ((keysym.mod & KMOD_NUM) == 0) return KeypadNavigation(key);
   return kIgnore;
 }

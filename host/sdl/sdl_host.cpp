@@ -4,12 +4,12 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <thread>
 
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
+#include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/stop_signals.hpp"
 #include "screen/palette.hpp"
 
@@ -24,7 +24,28 @@ constexpr Pacer::Nanos kPumpInterval = milliseconds(4);
 // A long sleep is cut into pieces so that the window stays answerable.
 constexpr Pacer::Nanos kLongestSleep = milliseconds(16);
 
-bool Invisible(std::string_view driver) { return driver == "offscreen" || driver == "dummy"; }
+bool Invisible(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+// The renderer's own 32-bit format, so that uploading and drawing a frame converts nothing.
+Uint32 PreferredFormat(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0)
+    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
+      const Uint32 f = info.texture_formats[i];
+      if (!SDL_ISPIXELFORMAT_FOURCC(f) && !SDL_ISPIXELFORMAT_INDEXED(f) &&
+          SDL_BYTESPERPIXEL(f) == 4)
+        return f;
+    }
+  return SDL_PIXELFORMAT_ARGB8888;
+}
+
+SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
+  Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+  SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+  return SDL_AllocFormat(format);
+}
 
 }  // namespace
 
@@ -40,8 +61,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || Invisible(driver)) {
-    error = std::string("SDL found only its invisible \"") + (driver ? driver : "") +
-            "\" video driver";
+    error =
+        std::string("SDL found only its invisible \"") + (driver ? driver : "") + "\" video driver";
     SDL_Quit();
     return nullptr;
   }
@@ -51,11 +72,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   const int scale = InitialWindowScale(usable.w, usable.h);
   SDL_Window* window = SDL_CreateWindow(
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen::kWidth * scale,
-      screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  // No vsync: frames are paced by show time, whatever the display's refresh rate.
-  SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
+      screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+      renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer), SDL_TEXTUREACCESS_STREAMING,
                                    screen::kWidth, screen::kHeight)
                : nullptr;
   if (texture == nullptr) {
@@ -66,11 +86,14 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     return nullptr;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  // Set up before it is shown: the window appears as it stays, at its size and place.
   SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
+  SDL_ShowWindow(window);
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, texture));
   host->Render();
+  SDL_PumpEvents();
   return host;
 }
 
@@ -78,9 +101,11 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
     : window_(window),
       renderer_(renderer),
       texture_(texture),
+      format_(TextureFormat(texture)),
       lastPixels_(std::make_unique<screen::Framebuffer>()) {}
 
 SdlHost::~SdlHost() {
+  SDL_FreeFormat(format_);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
@@ -150,18 +175,20 @@ void SdlHost::Present(const screen::Frame& frame) {
   *lastPixels_ = frame.pixels;
   lastColours_ = frame.palette.colours();
 
-  std::array<std::array<std::uint8_t, 4>, screen::kAttributes> rgba{};
+  // Each attribute's colour as a texture pixel.
+  std::array<Uint32, screen::kAttributes> colour{};
   for (int a = 0; a < screen::kAttributes; ++a) {
     const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
-    rgba[a] = {c.r, c.g, c.b, 255};
+    colour[a] = SDL_MapRGBA(format_, c.r, c.g, c.b, 255);
   }
   void* data = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
   for (int y = 0; y < screen::kHeight; ++y) {
-    auto* out = static_cast<std::uint8_t*>(data) + static_cast<std::ptrdiff_t>(y) * pitch;
+    auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
+                                          static_cast<std::ptrdiff_t>(y) * pitch);
     const std::uint8_t* in = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    for (int x = 0; x < screen::kWidth; ++x) std::memcpy(out + 4 * x, rgba[in[x] & 15].data(), 4);
+    for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
   haveFrame_ = true;
@@ -183,8 +210,8 @@ void SdlHost::Render() {
 }
 
 void SdlHost::ToggleFullScreen() {
-  const bool full =
-      (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP;
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }

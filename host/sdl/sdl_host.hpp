@@ -17,6 +17,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_PixelFormat;
 
 namespace sdlhost {
 
@@ -43,6 +44,7 @@ class SdlHost final : public screen::Host {
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
+  SDL_PixelFormat* format_;  // the texture's, for mapping palette colours to its pixels
   Pacer pacer_;
   Pacer::WallClock::time_point lastPump_{};
   bool closed_ = false;

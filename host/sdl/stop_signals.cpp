@@ -8,7 +8,9 @@ namespace {
 
 volatile std::sig_atomic_t gStop = 0;
 
-void OnStopSignal(int) { gStop = 1; }
+void OnStopSignal(int) {
+  gStop = 1;
+}
 
 }  // namespace
 
@@ -21,6 +23,8 @@ void InstallStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() { return gStop != 0; }
+bool StopRequested() {
+  return gStop != 0;
+}
 
 }  // namespace sdlhost

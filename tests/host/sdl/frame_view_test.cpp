@@ -14,13 +14,13 @@ struct FitCase {
 TEST(FitFrame, TakesTheLargestWholeScaleAndCentresItWithBlackBars) {
   const FitCase cases[] = {
       {640, 480, {0, 0, 640, 480, 1}},
-      {1920, 1080, {320, 60, 1280, 960, 2}},      // height decides
-      {1000, 700, {180, 110, 640, 480, 1}},       // not yet 2x: 1x centred
-      {1280, 960, {0, 0, 1280, 960, 2}},          // exactly 2x, no bars
-      {1279, 960, {319, 240, 640, 480, 1}},       // one pixel short of 2x
-      {1280, 1024, {0, 32, 1280, 960, 2}},        // bars above and below only
-      {3840, 2160, {640, 120, 2560, 1920, 4}},    // high-DPI: 4.5x in height gives 4x
-      {641, 481, {0, 0, 640, 480, 1}},            // an odd pixel left over goes right and below
+      {1920, 1080, {320, 60, 1280, 960, 2}},    // height decides
+      {1000, 700, {180, 110, 640, 480, 1}},     // not yet 2x: 1x centred
+      {1280, 960, {0, 0, 1280, 960, 2}},        // exactly 2x, no bars
+      {1279, 960, {319, 240, 640, 480, 1}},     // one pixel short of 2x
+      {1280, 1024, {0, 32, 1280, 960, 2}},      // bars above and below only
+      {3840, 2160, {640, 120, 2560, 1920, 4}},  // high-DPI: 4.5x in height gives 4x
+      {641, 481, {0, 0, 640, 480, 1}},          // an odd pixel left over goes right and below
   };
   for (const auto& c : cases)
     EXPECT_EQ(FitFrame(c.width, c.height), c.expected) << c.width << "x" << c.height;
@@ -28,7 +28,7 @@ TEST(FitFrame, TakesTheLargestWholeScaleAndCentresItWithBlackBars) {
 
 TEST(FitFrame, ShrinksToFitAtFourToThreeWhenTheDrawableIsSmallerThanOneFrame) {
   const FitCase cases[] = {
-      {639, 479, {0, 0, 638, 478, 0}},   // 4:3 as near as whole pixels allow, nothing cut off
+      {639, 479, {0, 0, 638, 478, 0}},    // 4:3 as near as whole pixels allow, nothing cut off
       {320, 480, {0, 120, 320, 240, 0}},  // narrow: bars above and below
       {640, 240, {160, 0, 320, 240, 0}},  // low: bars left and right
   };
@@ -49,9 +49,7 @@ TEST(InitialWindowScale, LeavesRoomForTheTitleBarAndIsAtLeastOne) {
   const Case cases[] = {
       {1920, 1053, 2},  // a full-HD desktop with a panel
       {1280, 1024, 1},  // 2x would need 960 rows plus the title bar
-      {1280, 1040, 2},
-      {3840, 2100, 4},
-      {1024, 768, 1},
+      {1280, 1040, 2}, {3840, 2100, 4}, {1024, 768, 1},
       {600, 400, 1},  // smaller than one frame: still 1x, the window is then cut by the desktop
   };
   for (const auto& c : cases)

@@ -16,7 +16,9 @@ SDL_Keysym Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
   return keysym;
 }
 
-KeyPress Typed(std::uint8_t ascii, std::uint8_t scan) { return {Action::Type, {ascii, scan}}; }
+KeyPress Typed(std::uint8_t ascii, std::uint8_t scan) {
+  return {Action::Type, {ascii, scan}};
+}
 
 TEST(TranslateKeyDown, ControlKeysAreTheirAsciiCodes) {
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_ESCAPE)), Typed(27, 0));
@@ -33,10 +35,9 @@ TEST(TranslateKeyDown, ExtendedKeysAreZeroAndTheirScanCode) {
     std::uint8_t scan;
   };
   const Case cases[] = {
-      {SDLK_UP, 72},     {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},  {SDLK_DOWN, 80},
-      {SDLK_HOME, 71},   {SDLK_END, 79},    {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81},
-      {SDLK_INSERT, 82}, {SDLK_DELETE, 83}, {SDLK_F1, 59},     {SDLK_F2, 60},
-      {SDLK_F5, 63},     {SDLK_F9, 67},     {SDLK_F10, 68},
+      {SDLK_UP, 72},  {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},    {SDLK_DOWN, 80},   {SDLK_HOME, 71},
+      {SDLK_END, 79}, {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
+      {SDLK_F1, 59},  {SDLK_F2, 60},     {SDLK_F5, 63},       {SDLK_F9, 67},     {SDLK_F10, 68},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TranslateKeyDown(Key(c.sym)), Typed(0, c.scan)) << SDL_GetKeyName(c.sym);
@@ -52,10 +53,10 @@ TEST(TranslateKeyDown, TheKeypadNavigatesOnlyWithNumLockOff) {
 }
 
 TEST(TranslateKeyDown, KeysThatTypeTextAndModifiersAloneGiveNothing) {
-  const SDL_Keycode silent[] = {SDLK_a,      SDLK_QUESTION, SDLK_SLASH,  SDLK_SPACE,   SDLK_1,
-                                SDLK_LSHIFT, SDLK_RSHIFT,   SDLK_LCTRL,  SDLK_RCTRL,   SDLK_LALT,
-                                SDLK_RALT,   SDLK_LGUI,     SDLK_RGUI,   SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR,
-                                SDLK_MODE,   SDLK_F12};
+  const SDL_Keycode silent[] = {
+      SDLK_a,      SDLK_QUESTION, SDLK_SLASH,        SDLK_SPACE, SDLK_1,    SDLK_LSHIFT,
+      SDLK_RSHIFT, SDLK_LCTRL,    SDLK_RCTRL,        SDLK_LALT,  SDLK_RALT, SDLK_LGUI,
+      SDLK_RGUI,   SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_MODE,  SDLK_F12};
   for (const SDL_Keycode sym : silent)
     EXPECT_EQ(TranslateKeyDown(Key(sym, KMOD_NUM)).action, Action::Ignore) << SDL_GetKeyName(sym);
 }
@@ -84,12 +85,12 @@ TEST(TranslateText, PrintableAsciiIsTypedAsItself) {
 
 TEST(TranslateText, OtherCharactersAreTypedInCodePage437OrAsAPlainKeyPress) {
   using screen::KeyStroke;
-  EXPECT_EQ(TranslateText("\xC3\xA9"), (std::vector<KeyStroke>{{0x82, 0}}));      // é
-  EXPECT_EQ(TranslateText("\xC3\x9F"), (std::vector<KeyStroke>{{0xE1, 0}}));      // ß
-  EXPECT_EQ(TranslateText("\xC2\xB0"), (std::vector<KeyStroke>{{0xF8, 0}}));      // °
-  EXPECT_EQ(TranslateText("\xC5\xBE"), (std::vector<KeyStroke>{{0, 0}}));         // ž: not in 437
-  EXPECT_EQ(TranslateText("\xE2\x82\xAC"), (std::vector<KeyStroke>{{0, 0}}));     // €
-  EXPECT_EQ(TranslateText("\xF0\x9F\x99\x82"), (std::vector<KeyStroke>{{0, 0}})); // an emoji
+  EXPECT_EQ(TranslateText("\xC3\xA9"), (std::vector<KeyStroke>{{0x82, 0}}));       // é
+  EXPECT_EQ(TranslateText("\xC3\x9F"), (std::vector<KeyStroke>{{0xE1, 0}}));       // ß
+  EXPECT_EQ(TranslateText("\xC2\xB0"), (std::vector<KeyStroke>{{0xF8, 0}}));       // °
+  EXPECT_EQ(TranslateText("\xC5\xBE"), (std::vector<KeyStroke>{{0, 0}}));          // ž: not in 437
+  EXPECT_EQ(TranslateText("\xE2\x82\xAC"), (std::vector<KeyStroke>{{0, 0}}));      // €
+  EXPECT_EQ(TranslateText("\xF0\x9F\x99\x82"), (std::vector<KeyStroke>{{0, 0}}));  // an emoji
   EXPECT_EQ(TranslateText("a\xC3\xBC?"),
             (std::vector<KeyStroke>{{'a', 0}, {0x81, 0}, {'?', 0}}));  // ü between two
 }

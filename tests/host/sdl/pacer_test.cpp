@@ -10,7 +10,9 @@ using std::chrono::microseconds;
 using std::chrono::milliseconds;
 using Wall = Pacer::WallClock::time_point;
 
-constexpr screen::ShowTime Ms(std::int64_t ms) { return ms * 1'000'000; }
+constexpr screen::ShowTime Ms(std::int64_t ms) {
+  return ms * 1'000'000;
+}
 
 class PacerTest : public ::testing::Test {
  protected:

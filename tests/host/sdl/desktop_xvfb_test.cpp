@@ -1,0 +1,390 @@
+// The desktop show in real windows on a private X server: the window and its title, whole-scale
+// letterboxed frames, keys typed with xdotool, the window's close button, SIGINT/SIGTERM, and
+// the one-line answer when there is no display. The show is paced by the wall clock, so this is
+// the one test that runs in real time; every wait in it is bounded by a deadline.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "screen/text.hpp"
+#include "show/credit.hpp"
+#include "tests/host/sdl/child_process.hpp"
+#include "tests/host/sdl/frame_check.hpp"
+#include "tests/host/sdl/test_card.hpp"
+#include "tests/host/sdl/x_display.hpp"
+
+namespace desktoptest {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr const char* kTitle = "Drelvanomira";
+
+std::optional<std::string> FindProgram(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "/usr/bin:/bin");
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+  }
+  return std::nullopt;
+}
+
+// The credit line as the show prints it: colour 4 of the default palette at text row 1,
+// column 1, on black.
+struct CreditLine {
+  screen::Framebuffer pixels{};
+  screen::Palette palette;
+  FrameRegion region;
+  CreditLine() {
+    screen::TextCells cells;
+    cells.Print(pixels, show::kCreditLine, false, 4);
+    region = {0, 0, static_cast<int>(std::char_traits<char>::length(show::kCreditLine)) * 8, 16};
+  }
+};
+
+// One X server for all the cases; started on first use.
+class DesktopTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    xdotool_ = FindProgram("xdotool");
+    const auto xvfb = FindProgram("Xvfb");
+    if (!xvfb || !xdotool_) return;
+    server_ = new XvfbServer(*xvfb);
+    if (server_->ok()) client_ = new XClient(server_->display());
+  }
+  static void TearDownTestSuite() {
+    delete client_;
+    delete server_;
+    client_ = nullptr;
+    server_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    if (!xdotool_) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
+    ASSERT_TRUE(server_->ok()) << server_->error();
+    ASSERT_TRUE(client_->ok()) << "cannot connect to " << server_->display();
+    audioFile_ = ::testing::TempDir() + "drelvanomira-audio-" + std::to_string(getpid()) + ".raw";
+  }
+  void TearDown() override { std::filesystem::remove(audioFile_); }
+
+  // Starts `binary` on the test's display, with sound written to a file.
+  std::unique_ptr<ChildProcess> Start(const std::string& binary,
+                                      std::vector<ChildProcess::EnvChange> env = {}) {
+    env.insert(env.begin(), {{"DISPLAY", server_->display()},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"SDL_VIDEODRIVER", std::nullopt},
+                             {"SDL_RENDER_DRIVER", std::nullopt},
+                             {"SDL_AUDIODRIVER", "disk"},
+                             {"SDL_DISKAUDIOFILE", audioFile_}});
+    return std::make_unique<ChildProcess>(std::vector<std::string>{binary}, env);
+  }
+
+  WindowId WaitForWindow(ChildProcess& process) {
+    return client_->WaitForWindow(kTitle, process.pid(), Deadline(seconds(10)));
+  }
+
+  // Types keys (xdotool key names) into `window` as a keyboard would, after giving it the focus.
+  void Keys(WindowId window, const std::vector<std::string>& names) {
+    client_->Focus(window);
+    std::vector<std::string> args{*xdotool_, "key", "--delay", "30"};
+    args.insert(args.end(), names.begin(), names.end());
+    ChildProcess xdotool(args, {{"DISPLAY", server_->display()}});
+    ASSERT_EQ(xdotool.WaitExit(Deadline(seconds(5))), 0) << "xdotool failed";
+  }
+
+  // Asks for a new size until the window has it: a request made while the window is still
+  // being set up can be overridden by it.
+  void Resize(WindowId window, int width, int height) {
+    const Deadline deadline(seconds(5));
+    while (!deadline.Passed()) {
+      client_->MoveResize(window, width, height);
+      const Deadline settle(milliseconds(300));
+      while (!settle.Passed() && client_->Size(window) != std::pair{width, height}) usleep(10'000);
+      if (client_->Size(window) == std::pair{width, height}) return;
+    }
+    ADD_FAILURE() << "the window did not take the size " << width << "x" << height;
+  }
+
+  // Reads the window until `check` finds nothing wrong (it returns the empty text) or the
+  // deadline passes; the last complaint otherwise.
+  template <class Check>
+  std::string WaitForPicture(WindowId window, const Deadline& deadline, Check check) {
+    std::string complaint = "never looked";
+    while (!deadline.Passed()) {
+      const Screenshot shot = client_->Capture(window);
+      complaint = shot.width == 0 ? "the window cannot be read (is it gone?)" : check(shot);
+      if (complaint.empty()) return complaint;
+      usleep(50'000);
+    }
+    return complaint;
+  }
+
+  // Gives the show's window the frame at 2x and presses "?" until the credit line shows at the
+  // top of the frame: "?" ends the act that runs (the opening's ticker, or the flight) with it.
+  // An act that first waits for any key takes the first "?" for that, so up to three are sent.
+  // The complaint about the picture when the line never showed.
+  std::string AskForTheCreditLine(WindowId window) {
+    Resize(window, 1280, 1000);
+    static const CreditLine credit;
+    std::string complaint;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Keys(window, {"question"});
+      complaint = WaitForPicture(window, Deadline(seconds(3)), [&](const Screenshot& shot) {
+        if (shot.width != 1280 || shot.height != 1000)
+          return "window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+        return CompareShown(shot, credit.pixels, credit.palette, {0, 20, 2}, credit.region);
+      });
+      if (complaint.empty()) break;
+    }
+    return complaint;
+  }
+
+  static inline XvfbServer* server_ = nullptr;
+  static inline XClient* client_ = nullptr;
+  static inline std::optional<std::string> xdotool_;
+  std::string audioFile_;
+};
+
+// ---- The host, on a test card ------------------------------------------------------------
+
+// Window sizes and where the frame must appear in them.
+struct PlacementCase {
+  int width, height;
+  Placement placement;
+};
+
+TEST_F(DesktopTest, ShowsEachFrameAtTheLargestWholeScaleLetterboxedInBlack) {
+  const ExpectedFrame card = TestCard();
+  // SDL's first choice (here, on a GL that rasterises on the CPU, the host's swap to SDL's
+  // software renderer), and each of the two named.
+  for (const char* renderer : {"", "opengl", "software"}) {
+    SCOPED_TRACE(std::string("renderer \"") + renderer + "\"");
+    std::vector<ChildProcess::EnvChange> env;
+    if (*renderer) env.push_back({"SDL_RENDER_DRIVER", renderer});
+    auto probe = Start(PROBE_BINARY, env);
+    ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
+    const WindowId window = WaitForWindow(*probe);
+    ASSERT_NE(window, 0u);
+
+    // A new window on this screen is one frame large: 2x and its title bar would not fit.
+    EXPECT_EQ(client_->Size(window), (std::pair{640, 480}));
+    EXPECT_EQ(WaitForPicture(window, Deadline(seconds(5)),
+                             [&](const Screenshot& shot) {
+                               return CompareShown(shot, card.pixels, card.palette, {0, 0, 1});
+                             }),
+              "");
+
+    // The card is presented once; after each resize the host draws it again by itself.
+    const PlacementCase cases[] = {
+        {1280, 1000, {0, 20, 2}},    // 2x, bars above and below
+        {1000, 700, {180, 110, 1}},  // too small for 2x: 1x centred
+        {1280, 960, {0, 0, 2}},      // exactly 2x
+        {1279, 1024, {319, 272, 1}},
+    };
+    for (const auto& c : cases) {
+      Resize(window, c.width, c.height);
+      EXPECT_EQ(WaitForPicture(window, Deadline(seconds(5)),
+                               [&](const Screenshot& shot) {
+                                 if (shot.width != c.width || shot.height != c.height)
+                                   return std::string("window not yet resized");
+                                 return CompareShown(shot, card.pixels, card.palette, c.placement);
+                               }),
+                "")
+          << "in a window of " << c.width << "x" << c.height;
+    }
+  }
+}
+
+TEST_F(DesktopTest, TypesKeysAsTheShowKnowsThem) {
+  auto probe = Start(PROBE_BINARY);
+  ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
+  const WindowId window = WaitForWindow(*probe);
+  ASSERT_NE(window, 0u);
+
+  struct KeyCase {
+    const char* name;   // as xdotool calls it
+    const char* typed;  // the bytes the show polls, in hex
+  };
+  const KeyCase cases[] = {
+      {"question", "3f"},
+      {"Escape", "1b"},
+      {"Left", "00 4b"},
+      {"Right", "00 4d"},
+      {"Up", "00 48"},
+      {"Down", "00 50"},
+      {"Home", "00 47"},
+      {"End", "00 4f"},
+      {"Prior", "00 49"},
+      {"Next", "00 51"},
+      {"Insert", "00 52"},
+      {"Delete", "00 53"},
+      {"F1", "00 3b"},
+      {"F10", "00 44"},
+      {"Return", "0d"},
+      {"BackSpace", "08"},
+      {"Tab", "09"},
+      {"space", "20"},
+      {"a", "61"},
+      {"shift+a", "41"},
+      // Modifiers alone type nothing; the keypad's arrows (Num Lock is off) are arrows.
+      {"Shift_L", nullptr},
+      {"Control_L", nullptr},
+      {"Alt_L", nullptr},
+      {"KP_Left", "00 4b"},
+      {"z", "7a"},
+  };
+  std::vector<std::string> names;
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    names.push_back(c.name);
+    if (c.typed) expected.push_back(c.typed);
+  }
+  Keys(window, names);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const auto line = probe->ReadLine(Deadline(seconds(5)));
+    ASSERT_TRUE(line.has_value()) << "no key " << i << " (" << expected[i] << ")";
+    EXPECT_EQ(line->substr(0, line->find(" at ")), "key " + expected[i]) << "key " << i;
+  }
+}
+
+// Without a window manager the X server never takes a window to full screen, so only the other
+// half shows here: the toggle keys are the host's own and type nothing.
+TEST_F(DesktopTest, AltEnterAndF11AreNotKeysForTheShow) {
+  auto probe = Start(PROBE_BINARY);
+  ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
+  const WindowId window = WaitForWindow(*probe);
+  ASSERT_NE(window, 0u);
+  Keys(window, {"F11", "F11", "alt+Return", "alt+Return", "alt+KP_Enter", "alt+KP_Enter", "x"});
+  const auto line = probe->ReadLine(Deadline(seconds(5)));
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->substr(0, line->find(" at ")), "key 78");  // the first key polled is "x"
+}
+
+TEST_F(DesktopTest, ShowTimeKeepsPaceWithTheWallClockAlsoWhileTheWindowIsHidden) {
+  auto probe = Start(PROBE_BINARY);
+  ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
+  const WindowId window = WaitForWindow(*probe);
+  ASSERT_NE(window, 0u);
+  const ExpectedFrame card = TestCard();
+
+  // The show time each key was polled at, and the wall time its line was read.
+  auto typeAndTime = [&](const char* name) {
+    Keys(window, {name});
+    const auto line = probe->ReadLine(Deadline(seconds(5)));
+    const auto read = Deadline::Clock::now();
+    EXPECT_TRUE(line.has_value());
+    const auto at = line ? line->find(" at ") : std::string::npos;
+    return std::pair{at == std::string::npos ? -1.0 : std::stod(line->substr(at + 4)), read};
+  };
+  const auto [show1, wall1] = typeAndTime("a");
+  // Hidden (as when minimised) and without the focus for a while; the show runs on.
+  client_->Unmap(window);
+  const Deadline hidden(milliseconds(1500));
+  while (!hidden.Passed()) probe->ReadLine(hidden);
+  client_->Map(window);
+  // Shown again, the window gets its picture back without a new frame from the show.
+  EXPECT_EQ(WaitForPicture(window, Deadline(seconds(5)),
+                           [&](const Screenshot& shot) {
+                             return CompareShown(shot, card.pixels, card.palette, {0, 0, 1});
+                           }),
+            "");
+  const auto [show2, wall2] = typeAndTime("b");
+  const double wall = std::chrono::duration<double>(wall2 - wall1).count();
+  const double show = show2 - show1;
+  // Unpaced, the show would run hundreds of times faster than the wall clock; stopped while
+  // hidden, it would fall behind by the time it was hidden.
+  EXPECT_GT(show, 0.75 * wall);
+  EXPECT_LT(show, 1.25 * wall);
+}
+
+// ---- The show ------------------------------------------------------------------------------
+
+TEST_F(DesktopTest, QuestionShowsTheCreditLineAndTheShowRunsToItsEnd) {
+  auto show = Start(DRELVANOMIRA_BINARY);
+  const WindowId window = WaitForWindow(*show);
+  ASSERT_NE(window, 0u);
+  ASSERT_EQ(AskForTheCreditLine(window), "") << "no credit line at the top of the frame";
+
+  // The credit line waits for one key; Esc then ends each act still to come.
+  Keys(window, {"space"});
+  const Deadline end(seconds(25));
+  std::optional<int> status;
+  while (!(status = show->WaitExit(Deadline(milliseconds(500)))) && !end.Passed())
+    Keys(window, {"Escape"});
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(DesktopTest, ClosingTheWindowOrASignalEndsTheShowWithStatusZero) {
+  enum class Stop { Close, Sigterm, Sigint };
+  const struct {
+    Stop stop;
+    const char* name;
+  } stops[] = {
+      {Stop::Close, "WM_DELETE_WINDOW"}, {Stop::Sigterm, "SIGTERM"}, {Stop::Sigint, "SIGINT"}};
+  for (const auto& stop : stops) {
+    // Once while an act runs, once while the show waits for a key after the credit line.
+    for (const bool waiting : {false, true}) {
+      SCOPED_TRACE(std::string(stop.name) +
+                   (waiting ? " while waiting for a key" : " while running"));
+      auto show = Start(DRELVANOMIRA_BINARY);
+      const WindowId window = WaitForWindow(*show);
+      ASSERT_NE(window, 0u);
+      if (waiting) {
+        ASSERT_EQ(AskForTheCreditLine(window), "");
+      } else {
+        show->WaitExit(Deadline(milliseconds(500)));  // half a second into the opening
+      }
+      ASSERT_TRUE(show->Running());
+      switch (stop.stop) {
+        case Stop::Close:
+          client_->SendDelete(window);
+          break;
+        case Stop::Sigterm:
+          show->Signal(SIGTERM);
+          break;
+        case Stop::Sigint:
+          show->Signal(SIGINT);
+          break;
+      }
+      EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+    }
+  }
+}
+
+// ---- Without a display ---------------------------------------------------------------------
+
+TEST(DesktopWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
+  // A login session's runtime directory, empty: without one the Wayland client library adds a
+  // complaint of its own when SDL tries it.
+  const std::filesystem::path runtime =
+      ::testing::TempDir() + "drelvanomira-runtime-" + std::to_string(getpid());
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  ChildProcess show({DRELVANOMIRA_BINARY}, {{"DISPLAY", std::nullopt},
+                                            {"WAYLAND_DISPLAY", std::nullopt},
+                                            {"SDL_VIDEODRIVER", std::nullopt},
+                                            {"XDG_RUNTIME_DIR", runtime.string()}});
+  const std::string errors = show.ReadErrors(Deadline(seconds(10)));
+  EXPECT_EQ(show.WaitExit(Deadline(seconds(5))), 1);
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("no display is available"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("drelvanomira-capture renders the show to files"), std::string::npos)
+      << errors;
+  EXPECT_EQ(show.ReadLine(Deadline(milliseconds(100))), std::nullopt);  // nothing else printed
+  std::filesystem::remove_all(runtime);
+}
+
+}  // namespace
+}  // namespace desktoptest

@@ -1,0 +1,183 @@
+// Xvfb start-up and the tests' Xlib requests.
+#include "tests/host/sdl/x_display.hpp"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+
+namespace desktoptest {
+namespace {
+
+// The descriptor on which Xvfb says which display it serves, once it is ready.
+constexpr int kDisplayFd = 3;
+// Servers started before giving up, and display numbers looked at.
+constexpr int kAttempts = 8;
+constexpr int kNumbers = 64;
+
+// Xlib's default handler ends the process on any error, e.g. a window that vanished between a
+// tree query and a look at it. Errors here only mean "not that window".
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
+bool DisplayTaken(int n) {
+  std::error_code ec;
+  return std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock", ec) ||
+         std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n), ec);
+}
+
+std::uint32_t Channel(unsigned long pixel, unsigned long mask) {
+  if (mask == 0) return 0;
+  const int shift = std::countr_zero(mask);
+  const unsigned long top = mask >> shift;
+  return static_cast<std::uint32_t>(((pixel & mask) >> shift) * 255 / top);
+}
+
+bool ProcessOwns(Display* d, Window w, pid_t pid) {
+  const Atom pidAtom = XInternAtom(d, "_NET_WM_PID", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool owns = false;
+  if (XGetWindowProperty(d, w, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data != nullptr && format == 32 && items == 1)
+    owns = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
+  if (data) XFree(data);
+  return owns;
+}
+
+bool Titled(Display* d, Window w, const std::string& title) {
+  char* name = nullptr;
+  const bool match = XFetchName(d, w, &name) != 0 && name != nullptr && title == name;
+  if (name) XFree(name);
+  return match;
+}
+
+}  // namespace
+
+XvfbServer::XvfbServer(const std::string& program) {
+  const int base = 100 + static_cast<int>(getpid() % 400);
+  int started = 0;
+  for (int n = base; n < base + kNumbers && started < kAttempts && !process_; ++n) {
+    if (DisplayTaken(n)) continue;
+    ++started;
+    char display[16];
+    std::snprintf(display, sizeof display, ":%d", n);
+    auto server = std::make_unique<ChildProcess>(
+        std::vector<std::string>{
+            program, display, "-screen", "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
+            "tcp", "-displayfd", std::to_string(kDisplayFd)},
+        std::vector<ChildProcess::EnvChange>{}, kDisplayFd);
+    const std::string said = server->ReadDisplayPipe(Deadline(std::chrono::seconds(10)), '\n');
+    if (said == std::to_string(n) + "\n" && server->Running()) {
+      process_ = std::move(server);
+      display_ = display;
+    } else {
+      error_ = std::string("Xvfb did not start on ") + display + ": " +
+               server->ReadErrors(Deadline(std::chrono::milliseconds(200)));
+    }
+  }
+}
+
+XClient::XClient(const std::string& display) {
+  XSetErrorHandler(IgnoreXError);
+  display_ = XOpenDisplay(display.c_str());
+}
+
+XClient::~XClient() {
+  if (display_) XCloseDisplay(display_);
+}
+
+WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadline& deadline) {
+  while (!deadline.Passed()) {
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    WindowId found = 0;
+    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+      for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display_, children[i], &attributes) &&
+            attributes.map_state == IsViewable && Titled(display_, children[i], title) &&
+            ProcessOwns(display_, children[i], pid))
+          found = children[i];
+      }
+      if (children) XFree(children);
+    }
+    if (found != 0) return found;
+    usleep(20'000);
+  }
+  return 0;
+}
+
+void XClient::Focus(WindowId window) {
+  XRaiseWindow(display_, window);
+  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::MoveResize(WindowId window, int width, int height) {
+  XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(width),
+                    static_cast<unsigned>(height));
+  XSync(display_, False);
+}
+
+void XClient::Unmap(WindowId window) {
+  XUnmapWindow(display_, window);
+  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(display_, False);
+}
+
+void XClient::Map(WindowId window) {
+  XMapRaised(display_, window);
+  XSync(display_, False);
+}
+
+std::pair<int, int> XClient::Size(WindowId window) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+  return {attributes.width, attributes.height};
+}
+
+void XClient::SendDelete(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+Screenshot XClient::Capture(WindowId window) {
+  const auto [width, height] = Size(window);
+  Screenshot shot;
+  if (width <= 0 || height <= 0) return shot;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (image == nullptr) return shot;
+  shot.width = width;
+  shot.height = height;
+  shot.rgb.resize(static_cast<std::size_t>(width) * height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      shot.rgb[static_cast<std::size_t>(y) * width + x] = Channel(p, image->red_mask) << 16 |
+                                                          Channel(p, image->green_mask) << 8 |
+                                                          Channel(p, image->blue_mask);
+    }
+  XDestroyImage(image);
+  return shot;
+}
+
+}  // namespace desktoptest

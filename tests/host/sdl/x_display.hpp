@@ -1,0 +1,78 @@
+// A private X server for the desktop tests (Xvfb on a free display number) and the few Xlib
+// requests they make of it: find the show's window, focus, move and resize it, ask it to close
+// as a window manager would, and read back its pixels. Xlib stays out of this header (its
+// macros clash with the test framework's names).
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/host/sdl/child_process.hpp"
+#include "tests/host/sdl/deadline.hpp"
+
+struct _XDisplay;
+
+namespace desktoptest {
+
+inline constexpr int kScreenWidth = 1280;
+inline constexpr int kScreenHeight = 1024;
+
+class XvfbServer {
+ public:
+  // Starts Xvfb with one kScreenWidth x kScreenHeight x 24 screen, no TCP, trying display
+  // numbers until one is free and the server says it is ready.
+  explicit XvfbServer(const std::string& program);
+  bool ok() const { return process_ != nullptr; }
+  const std::string& error() const { return error_; }
+  const std::string& display() const { return display_; }  // ":N"
+
+ private:
+  std::unique_ptr<ChildProcess> process_;
+  std::string display_;
+  std::string error_;
+};
+
+// 0xRRGGBB per pixel, row by row.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> rgb;
+  std::uint32_t at(int x, int y) const { return rgb[static_cast<std::size_t>(y) * width + x]; }
+};
+
+using WindowId = unsigned long;
+
+class XClient {
+ public:
+  explicit XClient(const std::string& display);
+  ~XClient();
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  bool ok() const { return display_ != nullptr; }
+
+  // The viewable top-level window with this title that process `pid` opened; 0 when none
+  // appeared by the deadline.
+  WindowId WaitForWindow(const std::string& title, pid_t pid, const Deadline& deadline);
+  void Focus(WindowId window);
+  // Moves the window to the screen's top-left corner (so that all of it can be read back) and
+  // gives it this size; no window manager runs, so nothing overrides the request.
+  void MoveResize(WindowId window, int width, int height);
+  // Hides the window and takes the focus from it, as minimising does; Map shows it again.
+  void Unmap(WindowId window);
+  void Map(WindowId window);
+  // The window's current size; 0x0 when it is gone.
+  std::pair<int, int> Size(WindowId window);
+  // The WM_DELETE_WINDOW message a window manager sends when the close button is pressed.
+  void SendDelete(WindowId window);
+  // The window's pixels as the screen shows them; empty when it cannot be read.
+  Screenshot Capture(WindowId window);
+
+ private:
+  _XDisplay* display_ = nullptr;
+};
+
+}  // namespace desktoptest
