@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "screen/services.hpp"
+#include "show/ground/villagers.hpp"
 
 namespace show {
 namespace {
@@ -38,16 +39,7 @@ void StepScenery(float& x, float& y, float& previousX, float& previousY, float& 
 
 void DrawWalkingVillager(float& x, float& y, float& colour, float& stance) {
   const float k = colour;
-  const float detail = 5 * colour;
-  screen::Circle(x, y, 5, k);
-  screen::Circle(x - 2, y - 1, 1, detail);
-  screen::Circle(x + 2, y - 1, 1, detail);
-  screen::Point(x, y + 2, detail);
-  screen::Ellipse(x - 6, y, 1, k, 1.5f);
-  screen::Ellipse(x + 6, y, 1, k, 1.5f);
-  screen::Line(x - 7, y - 2, x - 7, y + 2, detail);
-  screen::Line(x + 7, y - 2, x + 7, y + 2, detail);
-  screen::FilledBox(x - 1, y + 5, x + 1, y + 15, k);
+  DrawVillagerHeadAndBody(x, y, k);
   if (stance == 1) {
     screen::Line(x, y + 8, x - 11, y + 10, k);
     screen::Line(x, y + 15, x, y + 25, k);

@@ -39,10 +39,9 @@ void UpdateVillagers() {
   }
 }
 
-void DrawVillager(float& x, float& y, float& pose, float& lean, float& colour) {
+void DrawVillagerHeadAndBody(float u, float y, float colour) {
   const float k = colour;
   const float light = 5.0f * colour;
-  const float u = x + lean;
   // Head with eyes and mouth, ears, ear lines.
   screen::Circle(u, y, 5, k);
   screen::Circle(u - 2.0f, y - 1.0f, 1, light);
@@ -52,8 +51,15 @@ void DrawVillager(float& x, float& y, float& pose, float& lean, float& colour) {
   screen::Ellipse(u + 6.0f, y, 1, k, 1.5f);
   screen::Line(u - 7.0f, y - 2.0f, u - 7.0f, y + 2.0f, light);
   screen::Line(u + 7.0f, y - 2.0f, u + 7.0f, y + 2.0f, light);
-  // Body, hips and legs; the legs end at x, not u.
+  // Body.
   screen::FilledBox(u - 1.0f, y + 5.0f, u + 1.0f, y + 15.0f, k);
+}
+
+void DrawVillager(float& x, float& y, float& pose, float& lean, float& colour) {
+  const float k = colour;
+  const float u = x + lean;
+  DrawVillagerHeadAndBody(u, y, k);
+  // Hips and legs; the legs end at x, not u.
   screen::Line(u - 5.0f, y + 15.0f, u + 5.0f, y + 15.0f, k);
   screen::Line(u - 5.0f, y + 15.0f, x - 10.0f, y + 22.0f, k);
   screen::Line(u + 5.0f, y + 15.0f, x + 10.0f, y + 22.0f, k);

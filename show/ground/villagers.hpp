@@ -12,4 +12,9 @@ void UpdateVillagers();
 // Drawn in `colour` and five times it (colour 0 erases). The arguments are not changed.
 void DrawVillager(float& x, float& y, float& pose, float& lean, float& colour);
 
+// The head (with eyes, mouth, ears and ear lines) centred at (u, y) and the body below it, in
+// `colour` and its details in five times `colour`: shared by the flight's villagers and the
+// walking villager of the walk.
+void DrawVillagerHeadAndBody(float u, float y, float colour);
+
 }  // namespace show
