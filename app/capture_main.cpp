@@ -1,19 +1,29 @@
 // drelvanomira-capture: runs the show headless, as fast as the CPU allows, with scripted keys,
-// and writes what it showed: PNG shots of chosen moments and a JSON Lines trace.
-// Exit status: 0 the run ended as asked, 1 an output file could not be written, 2 bad
-// arguments, 3 the show ran 900 s of show time without ending.
+// and writes what it showed: PNG shots of chosen moments, a JSON Lines trace, an animated GIF,
+// a WAV of the speaker and a video (through ffmpeg), the last three over --from..--until.
+// Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
+// missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending.
+#include <unistd.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/headless/capture_options.hpp"
+#include "host/headless/child_process.hpp"
+#include "host/headless/gif_writer.hpp"
 #include "host/headless/headless_host.hpp"
+#include "host/headless/progress_meter.hpp"
 #include "host/headless/run.hpp"
 #include "host/headless/shot_writer.hpp"
 #include "host/headless/trace_writer.hpp"
+#include "host/headless/video_writer.hpp"
+#include "host/headless/wav_writer.hpp"
 #include "show/run_show.hpp"
 
 namespace {
@@ -22,16 +32,46 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+void CannotWrite(const std::string& path, const std::string& reason) {
+  std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", path.c_str(), reason.c_str());
+}
+
 // Fails early, before the run, on a path that cannot be written.
 bool CheckWritable(const std::string& path) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
-    std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", path.c_str(),
-                 std::strerror(errno));
+    CannotWrite(path, std::strerror(errno));
     return false;
   }
   std::fclose(f);
   return true;
+}
+
+// Creates a recorder with `args`, opens it on `path` and adds it to the host; null (with the
+// fault reported) when the file cannot be written.
+template <typename Writer, typename... Args>
+std::unique_ptr<Writer> OpenWriter(headless::HeadlessHost& host, const std::string& path,
+                                   Args&&... args) {
+  auto writer = std::make_unique<Writer>(std::forward<Args>(args)...);
+  std::string reason;
+  if (!writer->Open(path, reason)) {
+    CannotWrite(path, reason);
+    return nullptr;
+  }
+  host.AddRecorder(*writer);
+  return writer;
+}
+
+// The show time at which this run will end: the same run without recorders (runs are
+// deterministic, and a bare run takes a few milliseconds of wall time).
+screen::ShowTime RunEnd(const headless::CaptureOptions& options,
+                        const screen::Machine::Options& machineOptions) {
+  headless::HeadlessHost host(options.keys, options.window.until);
+  return headless::RunHeadless(host, machineOptions, show::RunShow).endTime;
+}
+
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -45,45 +85,82 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options->help) {
-    std::printf("%s\n", headless::kCaptureUsage);
+    std::printf("%s\n", headless::kCaptureHelp);
     return 0;
   }
 
+  std::optional<std::string> ffmpeg;
+  if (options->videoPath) {
+    const char* path = std::getenv("PATH");
+    ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
+    if (!ffmpeg) {
+      std::fprintf(stderr,
+                   "drelvanomira-capture: --video needs ffmpeg, which is not on PATH "
+                   "(on Debian: apt-get install ffmpeg)\n");
+      return 1;
+    }
+  }
   for (const auto& shot : options->shots)
     if (!CheckWritable(shot.path)) return 1;
   std::unique_ptr<std::FILE, FileCloser> trace;
   if (options->tracePath) {
     trace.reset(std::fopen(options->tracePath->c_str(), "w"));
     if (!trace) {
-      std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n",
-                   options->tracePath->c_str(), std::strerror(errno));
+      CannotWrite(*options->tracePath, std::strerror(errno));
       return 1;
     }
-  }
-
-  headless::HeadlessHost host(options->keys, options->until);
-  headless::ShotWriter shots(options->shots);
-  host.AddRecorder(shots);
-  std::unique_ptr<headless::TraceWriter> traceWriter;
-  if (trace) {
-    traceWriter = std::make_unique<headless::TraceWriter>(trace.get());
-    host.AddRecorder(*traceWriter);
   }
 
   screen::Machine::Options machineOptions;
   machineOptions.clockStart = options->clockStart;
   machineOptions.seed = options->seed;
+  const headless::RecordingWindow& window = options->window;
+
+  headless::HeadlessHost host(options->keys, window.until);
+  auto shots = std::make_unique<headless::ShotWriter>(options->shots);
+  host.AddRecorder(*shots);
+  std::unique_ptr<headless::TraceWriter> traceWriter;
+  if (trace) {
+    traceWriter = std::make_unique<headless::TraceWriter>(trace.get());
+    host.AddRecorder(*traceWriter);
+  }
+  std::unique_ptr<headless::GifWriter> gif;
+  if (options->gifPath) {
+    gif = OpenWriter<headless::GifWriter>(host, *options->gifPath, window, options->gifMinDelay);
+    if (!gif) return 1;
+  }
+  std::unique_ptr<headless::WavWriter> wav;
+  if (options->wavPath) {
+    wav = OpenWriter<headless::WavWriter>(host, *options->wavPath, window);
+    if (!wav) return 1;
+  }
+  std::unique_ptr<headless::VideoWriter> video;
+  if (options->videoPath) {
+    video = OpenWriter<headless::VideoWriter>(host, *options->videoPath, window, *ffmpeg);
+    if (!video) return 1;
+  }
+  std::unique_ptr<headless::ProgressMeter> progress;
+  if (isatty(STDERR_FILENO)) {
+    progress = std::make_unique<headless::ProgressMeter>(
+        stderr, window, RunEnd(*options, machineOptions), WallSeconds);
+    host.AddRecorder(*progress);
+  }
+
   const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
 
-  if (!shots.error().empty()) {
-    std::fprintf(stderr, "drelvanomira-capture: cannot write %s\n", shots.error().c_str());
-    return 1;
-  }
-  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get()))) {
-    std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", options->tracePath->c_str(),
-                 std::strerror(errno));
-    return 1;
-  }
+  int status = 0;
+  auto report = [&status](const std::string& fault) {
+    if (fault.empty()) return;
+    std::fprintf(stderr, "drelvanomira-capture: cannot write %s\n", fault.c_str());
+    status = 1;
+  };
+  report(shots->error());
+  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get())))
+    report(*options->tracePath + ": " + std::strerror(errno));
+  if (gif) report(gif->error());
+  if (wav) report(wav->error());
+  if (video) report(video->error());
+  if (status != 0) return status;
   if (result.ending == headless::Ending::LimitReached) {
     std::fprintf(stderr,
                  "drelvanomira-capture: the show ran 900 s of show time without ending; "

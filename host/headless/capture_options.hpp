@@ -1,6 +1,9 @@
 // The capture tool's command line:
 //   drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys "T:KEY T:KEY ..."]
-//                        [--until T] [--shot T:FILE.png]... [--trace FILE]
+//                        [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]
+//                        [--gif FILE] [--gif-min-delay CS] [--wav FILE] [--video FILE.mp4|.webm]
+// Parsing only checks the arguments themselves; whether files can be written and ffmpeg run is
+// the tool's to find out.
 #pragma once
 
 #include <optional>
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "host/headless/key_script.hpp"
+#include "host/headless/recording_window.hpp"
 #include "host/headless/shot_writer.hpp"
 
 namespace headless {
@@ -16,13 +20,20 @@ struct CaptureOptions {
   std::optional<float> seed;        // default: the start clock, as the show seeds itself
   double clockStart = 12 * 3600.0;  // the clock's reading at show time 0
   std::vector<ScriptedKey> keys;
-  std::optional<screen::ShowTime> until;
+  RecordingWindow window;  // --from, --until (which also stops the run)
   std::vector<ShotRequest> shots;
   std::optional<std::string> tracePath;
+  std::optional<std::string> gifPath;
+  int gifMinDelay = 2;  // centiseconds; shorter frames merge into the next
+  std::optional<std::string> wavPath;
+  std::optional<std::string> videoPath;  // ends in .mp4 or .webm
   bool help = false;
 };
 
+// The synopsis, printed with every argument fault.
 extern const char* const kCaptureUsage;
+// --help: the synopsis, what each option does, and examples.
+extern const char* const kCaptureHelp;
 
 // nullopt on a fault, with `error` naming it.
 std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args,

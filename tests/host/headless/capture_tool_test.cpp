@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/child_process.hpp"
+#include "tests/host/headless/gif_reading.hpp"
+#include "tests/host/headless/wav_reading.hpp"
+
 namespace {
 
 struct Outcome {
@@ -17,8 +21,9 @@ struct Outcome {
   std::string output;  // stdout and stderr together
 };
 
-Outcome RunTool(const std::string& args) {
-  const std::string command = std::string(CAPTURE_TOOL) + " " + args + " 2>&1";
+// Runs the tool through the shell; `environment` ("NAME=value ...") is set for it alone.
+Outcome RunTool(const std::string& args, const std::string& environment = "") {
+  const std::string command = environment + " " + std::string(CAPTURE_TOOL) + " " + args + " 2>&1";
   Outcome o;
   std::FILE* pipe = popen(command.c_str(), "r");
   char buf[4096];
@@ -80,21 +85,139 @@ std::vector<std::string> Lines(const std::string& path) {
 }
 
 TEST_F(CaptureTool, BadArgumentsPrintAUsageLineNamingTheFaultAndExit2) {
-  for (const char* args : {"--bogus", "--keys '1:Nope'", "--until soon", "--shot 3"}) {
-    const Outcome o = RunTool(args);
-    EXPECT_EQ(o.status, 2) << args;
+  struct Case {
+    const char* args;
+    const char* fault;
+  } cases[] = {
+      {"--bogus", "unknown option \"--bogus\""},
+      {"--keys '1:Nope'", "unknown key \"Nope\""},
+      {"--until soon", "--until \"soon\""},
+      {"--shot 3", "--shot \"3\""},
+      {"--from 5 --until 3 --gif x.gif", "--from 5 is not before --until 3"},
+      {"--video show.avi", "--video \"show.avi\" does not end in .mp4 or .webm"},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.status, 2) << c.args;
     EXPECT_NE(o.output.find("usage: drelvanomira-capture"), std::string::npos) << o.output;
+    EXPECT_NE(o.output.find(c.fault), std::string::npos) << o.output;
   }
-  EXPECT_NE(RunTool("--keys '1:Nope'").output.find("unknown key \"Nope\""), std::string::npos);
+}
+
+TEST_F(CaptureTool, HelpExplainsEveryOptionWithExamples) {
+  const Outcome o = RunTool("--help");
+  EXPECT_EQ(o.status, 0);
+  for (const char* text :
+       {"usage: drelvanomira-capture", "Examples:", "--from T", "--until T", "--gif FILE",
+        "--gif-min-delay CS", "--wav FILE", "--video FILE", "--keys \"4:Esc 14:Esc\""})
+    EXPECT_NE(o.output.find(text), std::string::npos) << text;
 }
 
 TEST_F(CaptureTool, AnUnwritableFileNamesItsPathAndReasonAndExits1) {
-  const std::string missing = dir + "/no/such/dir/x.png";
-  const Outcome o = RunTool("--until 1 --shot 0.5:" + missing);
+  std::vector<std::string> options = {"--shot 0.5:", "--trace ", "--gif ", "--wav "};
+  const char* path = std::getenv("PATH");
+  if (headless::FindOnPath("ffmpeg", path ? path : "")) options.push_back("--video ");
+  for (const std::string& option : options) {
+    const std::string missing = dir + "/no/such/dir/x" + (option == "--video " ? ".mp4" : ".out");
+    const Outcome o = RunTool("--until 1 " + option + missing);
+    EXPECT_EQ(o.status, 1) << option;
+    EXPECT_NE(o.output.find("cannot write " + missing + ": No such file or directory"),
+              std::string::npos)
+        << o.output;
+  }
+}
+
+TEST_F(CaptureTool, AVideoWithoutFfmpegOnThePathSaysSoAndExits1) {
+  const std::string out = dir + "/v.mp4";
+  const Outcome o = RunTool("--until 1 --video " + out, "PATH=" + dir);
   EXPECT_EQ(o.status, 1);
-  EXPECT_NE(o.output.find(missing), std::string::npos) << o.output;
-  EXPECT_NE(o.output.find("No such file or directory"), std::string::npos) << o.output;
-  EXPECT_EQ(RunTool("--until 1 --trace " + dir + "/no/t.jsonl").status, 1);
+  EXPECT_NE(o.output.find("--video needs ffmpeg, which is not on PATH"), std::string::npos)
+      << o.output;
+  EXPECT_FALSE(std::ifstream(out).good());  // checked before the run: nothing written
+}
+
+TEST_F(CaptureTool, RecordsAGifAndAWavOfTheWindowQuietly) {
+  const std::string gif = dir + "/w.gif", wav = dir + "/w.wav";
+  const Outcome o = RunTool("--keys 4:Esc --from 4 --until 6.5 --gif " + gif + " --wav " + wav);
+  ASSERT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(o.output, "");  // no progress bar when stderr is not a terminal
+  std::string error;
+  const auto movie = testing_support::ReadGif(gif, error);
+  ASSERT_TRUE(movie) << error;
+  EXPECT_EQ(movie->TotalCs(), 250);
+  EXPECT_GT(movie->frames.size(), 20u);
+  const auto sound = testing_support::ReadWav(wav, error);
+  ASSERT_TRUE(sound) << error;
+  EXPECT_EQ(sound->samples.size(), 2.5 * 48000);
+  int loud = 0;  // the siren
+  for (std::int16_t v : sound->samples) loud += std::abs(v) > 1000;
+  EXPECT_GT(loud, 10000);
+}
+
+// The picture of a video frame, decoded by ffmpeg: 1280x960 RGB.
+std::vector<std::uint8_t> VideoFrame(const std::string& ffmpeg, const std::string& path,
+                                     int frame) {
+  const std::string command = ffmpeg + " -v error -i " + path + " -vf 'select=eq(n\\," +
+                              std::to_string(frame) +
+                              ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
+  std::vector<std::uint8_t> rgb;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  std::uint8_t buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
+    rgb.insert(rgb.end(), buf, buf + n);
+  pclose(pipe);
+  return rgb;
+}
+
+std::string Probe(const std::string& ffprobe, const std::string& path, const std::string& what) {
+  const std::string command =
+      ffprobe + " -v error " + what + " -of default=noprint_wrappers=1:nokey=1 " + path + " 2>&1";
+  std::string out;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buf[256];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+  pclose(pipe);
+  return out;
+}
+
+TEST_F(CaptureTool, AVideoHasSixtyFramesASecondScaledTwiceAndTheSound) {
+  const char* path = std::getenv("PATH");
+  const auto ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
+  const auto ffprobe = headless::FindOnPath("ffprobe", path ? path : "");
+  if (!ffmpeg || !ffprobe) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
+  for (const char* name : {"v.mp4", "v.webm"}) {
+    SCOPED_TRACE(name);
+    const std::string video = dir + "/" + name, shot = dir + "/at-1s.png";
+    // Two seconds of the flight, and a shot of the moment one second in.
+    const Outcome o =
+        RunTool("--keys '4:Esc 14:Esc' --from 8 --until 10 --video " + video + " --shot 9:" + shot);
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(o.output, "");
+    EXPECT_EQ(Probe(*ffprobe, video,
+                    "-select_streams v:0 -count_frames -show_entries "
+                    "stream=nb_read_frames,width,height,r_frame_rate"),
+              "1280\n960\n60/1\n120\n");
+    EXPECT_EQ(Probe(*ffprobe, video, "-select_streams a:0 -show_entries stream=sample_rate"),
+              "48000\n");
+    EXPECT_NEAR(std::stod(Probe(*ffprobe, video, "-show_entries format=duration")), 2.0, 0.03);
+    EXPECT_FALSE(std::ifstream(video + ".video-part").good());
+    EXPECT_FALSE(std::ifstream(video + ".audio-part.wav").good());
+
+    // Frame 60 is the screen at 9 s, each pixel a 2x2 block of its colour (give or take the
+    // encoding's loss).
+    Png png;
+    ASSERT_TRUE(ReadPng(shot, png));
+    const std::vector<std::uint8_t> rgb = VideoFrame(*ffmpeg, video, 60);
+    ASSERT_EQ(rgb.size(), 1280u * 960 * 3);
+    double error = 0;
+    for (int y = 0; y < 960; ++y)
+      for (int x = 0; x < 1280; ++x) {
+        const png_color c = png.palette[png.pixels[(y / 2) * 640 + x / 2]];
+        const std::uint8_t* v = &rgb[(static_cast<std::size_t>(y) * 1280 + x) * 3];
+        error += std::abs(v[0] - c.red) + std::abs(v[1] - c.green) + std::abs(v[2] - c.blue);
+      }
+    EXPECT_LT(error / (1280.0 * 960 * 3), 4.0);
+  }
 }
 
 TEST_F(CaptureTool, WritesIndexedPngShotsAndAJsonLinesTrace) {

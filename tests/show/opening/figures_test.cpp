@@ -177,8 +177,9 @@ TEST(GrinningFace, IsOneColourOutlineWithSlitEyesAndAToothedGrin) {
             std::vector<int>({596, 436, 616, 456}));
   EXPECT_EQ(Colours(m.machine.pixels()), (std::set<int>{0, 14}));
   // The grin's edges lie 4 rows apart; the teeth are 3-pixel bars between them at x = 600
-  // (closing the grin's left end), 605, 608 and 611, its right end stays open. The tooth of
-  // 4.3..4.4 rad falls between two neighbouring points of the radius-10 outline and plots nothing.
+  // (closing the grin's left end), 602, 605, 608 and 611, its right end stays open. The tooth of
+  // 4.3..4.4 rad falls between two neighbouring points of the radius-10 outline, so each of its
+  // arcs shows the outline point nearest its start: five teeth, not four.
   // clang-format off
   const std::string expected = Picture({
       ".......eeeeeee.......",
@@ -195,9 +196,9 @@ TEST(GrinningFace, IsOneColourOutlineWithSlitEyesAndAToothedGrin) {
       "e...................e",
       "e...e...........e...e",
       "e...eee.......ee....e",
-      ".e..e..eeeeeee.e...e.",
-      ".e..e....e..e..e...e.",
-      "..e.e....e..e..ee.e..",
+      ".e..e.eeeeeeee.e...e.",
+      ".e..e.e..e..e..e...e.",
+      "..e.e.e..e..e..ee.e..",
       "...e.ee..e..e.ee.e...",
       "....e..eeeeeee..e....",
       ".....ee.......ee.....",

@@ -1,0 +1,185 @@
+// The video recorder: 60 Hz frames, scaled 2x, piped to ffmpeg; the sound joined at the end.
+#include "host/headless/video_writer.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace headless {
+namespace {
+
+constexpr int kOutWidth = screen::kWidth * VideoWriter::kScale;
+constexpr int kOutHeight = screen::kHeight * VideoWriter::kScale;
+
+bool EndsWith(const std::string& text, std::string_view suffix) {
+  return text.size() >= suffix.size() &&
+         text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// Whether `path` can be created or overwritten; `reason` when not.
+bool CanWrite(const std::string& path, std::string& reason) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  close(fd);
+  return true;
+}
+
+}  // namespace
+
+VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg)
+    : window_(window),
+      ffmpeg_(std::move(ffmpeg)),
+      audio_(window),
+      pixels_(std::make_unique<screen::Framebuffer>()),
+      rgb_(static_cast<std::size_t>(kOutWidth) * kOutHeight * 3) {}
+
+VideoWriter::~VideoWriter() {
+  if (encoding_) {
+    encoder_.Wait();
+    RemoveHelperFiles();
+  }
+}
+
+bool VideoWriter::Open(const std::string& path, std::string& reason) {
+  path_ = path;
+  webm_ = EndsWith(path, ".webm");
+  videoPart_ = path + ".video-part";
+  audioPart_ = path + ".audio-part.wav";
+  if (!CanWrite(path, reason) || !CanWrite(videoPart_, reason)) return false;
+  if (!audio_.Open(audioPart_, reason)) {
+    unlink(videoPart_.c_str());
+    return false;
+  }
+  char size[32];
+  std::snprintf(size, sizeof size, "%dx%d", kOutWidth, kOutHeight);
+  std::vector<std::string> args = {ffmpeg_,
+                                   "-hide_banner",
+                                   "-loglevel",
+                                   "error",
+                                   "-y",
+                                   "-f",
+                                   "rawvideo",
+                                   "-pix_fmt",
+                                   "rgb24",
+                                   "-video_size",
+                                   size,
+                                   "-framerate",
+                                   std::to_string(kFrameRate),
+                                   "-i",
+                                   "pipe:0"};
+  if (webm_)
+    args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
+                             "-row-mt", "1", "-b:v", "0", "-crf", "30"});
+  else
+    args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
+  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", videoPart_});
+  if (!encoder_.Start(args, true, reason)) {
+    reason = ffmpeg_ + ": " + reason;
+    RemoveHelperFiles();
+    return false;
+  }
+  encoding_ = true;
+  return true;
+}
+
+screen::ShowTime VideoWriter::FrameTime(std::int64_t k) const {
+  return window_.from + (k * screen::kNanosPerSecond + kFrameRate - 1) / kFrameRate;
+}
+
+void VideoWriter::WriteFramesBefore(screen::ShowTime t) {
+  while (encoding_ && FrameTime(next_) < t) {
+    if (changed_) {
+      screen::Rgb8 colours[screen::kAttributes];
+      for (int a = 0; a < screen::kAttributes; ++a) colours[a] = screen::ToRgb8(palette_.Get(a));
+      const std::size_t rowBytes = static_cast<std::size_t>(kOutWidth) * 3;
+      for (int y = 0; y < screen::kHeight; ++y) {
+        std::uint8_t* row = rgb_.data() + static_cast<std::size_t>(y) * kScale * rowBytes;
+        std::uint8_t* out = row;
+        for (int x = 0; x < screen::kWidth; ++x) {
+          const screen::Rgb8 c = colours[(*pixels_)[y * screen::kWidth + x] & 15];
+          for (int s = 0; s < kScale; ++s) {
+            *out++ = c.r;
+            *out++ = c.g;
+            *out++ = c.b;
+          }
+        }
+        for (int s = 1; s < kScale; ++s) std::memcpy(row + s * rowBytes, row, rowBytes);
+      }
+      changed_ = false;
+    }
+    if (!encoder_.Write(rgb_.data(), rgb_.size())) {
+      Fail("ffmpeg stopped taking frames (" + std::string(std::strerror(errno)) + ")");
+      return;
+    }
+    ++next_;
+  }
+}
+
+void VideoWriter::OnPresent(const screen::Frame& frame) {
+  audio_.OnPresent(frame);
+  WriteFramesBefore(window_.EndOf(frame.time));
+  *pixels_ = frame.pixels;
+  palette_ = frame.palette;
+  changed_ = true;
+}
+
+void VideoWriter::OnEnd(screen::ShowTime t) {
+  audio_.OnEnd(t);
+  if (!encoding_) return;
+  const screen::ShowTime end = window_.EndOf(t);
+  WriteFramesBefore(end);
+  if (next_ == 0) WriteFramesBefore(FrameTime(0) + 1);  // a window too short for a frame: one
+  if (!encoding_) return;
+  encoding_ = false;
+  const int status = encoder_.Wait();
+  if (status != 0) {
+    Fail("ffmpeg failed encoding the frames (status " + std::to_string(status) + ")");
+    return;
+  }
+  if (!audio_.error().empty()) {
+    error_ = audio_.error();
+    RemoveHelperFiles();
+    return;
+  }
+  std::vector<std::string> args = {ffmpeg_, "-hide_banner", "-loglevel", "error",    "-y",
+                                   "-i",    videoPart_,     "-i",        audioPart_, "-map",
+                                   "0:v:0", "-map",         "1:a:0",     "-c:v",     "copy"};
+  if (webm_)
+    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k"});
+  else
+    args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart"});
+  args.push_back(path_);
+  ChildProcess mux;
+  std::string reason;
+  if (!mux.Start(args, false, reason)) {
+    Fail(ffmpeg_ + ": " + reason);
+    return;
+  }
+  const int muxStatus = mux.Wait();
+  RemoveHelperFiles();
+  if (muxStatus != 0)
+    Fail("ffmpeg failed joining the picture and the sound (status " + std::to_string(muxStatus) +
+         ")");
+}
+
+void VideoWriter::Fail(const std::string& reason) {
+  if (error_.empty()) error_ = path_ + ": " + reason;
+  if (encoding_) {
+    encoding_ = false;
+    encoder_.Wait();
+  }
+  RemoveHelperFiles();
+}
+
+void VideoWriter::RemoveHelperFiles() {
+  unlink(videoPart_.c_str());
+  unlink(audioPart_.c_str());
+}
+
+}  // namespace headless

@@ -1,0 +1,41 @@
+#!/bin/sh
+# Regenerates the README's pictures: a short animated GIF of each act under docs/, recorded
+# headless by the capture tool. The act times come from a trace of the same run (the same keys
+# give the same show), so the windows follow the show when its pace changes.
+# Usage: scripts/make-docs.sh CAPTURE_TOOL [DOCS_DIR]
+set -eu
+
+tool=${1:?usage: scripts/make-docs.sh CAPTURE_TOOL [DOCS_DIR]}
+out=${2:-docs}
+# Esc in the opening plays the siren; Esc in the flight starts the walk, which ends with the
+# closing line and its 3 s wait.
+keys="4:Esc 14:Esc"
+
+mkdir -p "$out"
+trace=$(mktemp)
+trap 'rm -f "$trace"' EXIT
+"$tool" --keys "$keys" --trace "$trace"
+
+# The show time (seconds) at which act $1 begins.
+act() {
+  t=$(sed -n "s/^{\"t\":\([0-9.]*\),\"ev\":\"act\",\"name\":\"$1\"}\$/\1/p" "$trace" | head -n 1)
+  if [ -z "$t" ]; then
+    echo "make-docs: the trace has no \"$1\" act" >&2
+    exit 1
+  fi
+  echo "$t"
+}
+
+# record NAME ACT FROM UNTIL: docs/NAME.gif from ACT+FROM to ACT+UNTIL seconds.
+record() {
+  start=$(act "$2")
+  from=$(awk -v a="$start" -v d="$3" 'BEGIN { t = a + d; if (t < 0) t = 0; printf "%.3f", t }')
+  until=$(awk -v a="$start" -v d="$4" 'BEGIN { printf "%.3f", a + d }')
+  "$tool" --keys "$keys" --from "$from" --until "$until" --gif "$out/$1.gif"
+  echo "$out/$1.gif: $from s to $until s, $(wc -c < "$out/$1.gif") bytes"
+}
+
+record opening opening 0.5 3.0  # the picture with its flashing skulls and the ticker
+record flight flight 1.0 4.0    # the saucer over the landscape, the villagers, the eyes
+record walk walker 1.0 4.0      # the walker trotting across the ground
+record closing closing -1.0 3.0 # the end of the walk, the closing line and its wait

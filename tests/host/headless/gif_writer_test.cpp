@@ -1,0 +1,258 @@
+// The GIF recording, decoded with giflib and played frame by frame: every frame's picture and
+// timing against the frames the machine presented in the same run.
+#include "host/headless/gif_writer.hpp"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/headless/run.hpp"
+#include "show/run_show.hpp"
+#include "tests/host/headless/gif_reading.hpp"
+#include "tests/support/recording.hpp"
+
+namespace headless {
+namespace {
+
+using screen::FromSeconds;
+using screen::ShowTime;
+using testing_support::RgbImage;
+
+std::uint64_t Hash(const RgbImage& rgb) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::uint8_t byte : rgb) h = (h ^ byte) * 1099511628211ull;
+  return h;
+}
+
+std::int64_t Centis(ShowTime t) {
+  return (t + 5'000'000) / 10'000'000;
+}
+
+// Keeps the look (a hash of the RGB picture) of every frame presented from `from` on, and of the
+// last one before it.
+class PresentedLooks : public Recorder {
+ public:
+  explicit PresentedLooks(ShowTime from)
+      : from_(from), lastBefore_(std::make_unique<screen::Framebuffer>()) {}
+  void OnPresent(const screen::Frame& frame) override {
+    if (frame.time < from_) {
+      *lastBefore_ = frame.pixels;
+      lastBeforePalette_ = frame.palette;
+    } else {
+      looks.push_back({frame.time, Hash(testing_support::ToRgb(frame.pixels, frame.palette))});
+    }
+  }
+  void OnEnd(ShowTime t) override {
+    end = t;
+    before = Hash(testing_support::ToRgb(*lastBefore_, lastBeforePalette_));
+  }
+
+  struct Look {
+    ShowTime time;
+    std::uint64_t hash;
+  };
+  std::uint64_t before = 0;
+  std::vector<Look> looks;
+  ShowTime end = 0;
+
+ private:
+  ShowTime from_;
+  std::unique_ptr<screen::Framebuffer> lastBefore_;
+  screen::Palette lastBeforePalette_;
+};
+
+class GifWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/drelvanomira-gif-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+
+  // Records `show` over `window` as a GIF and reads it back; `looks` sees the same run.
+  testing_support::GifMovie Record(RecordingWindow window, int minDelay,
+                                   const std::function<void()>& show, PresentedLooks& looks,
+                                   std::vector<ScriptedKey> keys = {},
+                                   ShowTime limit = HeadlessHost::kDefaultLimit) {
+    const std::string path = dir_ + "/rec.gif";
+    HeadlessHost host(std::move(keys), window.until, limit);
+    GifWriter gif(window, minDelay);
+    std::string reason;
+    EXPECT_TRUE(gif.Open(path, reason)) << reason;
+    host.AddRecorder(gif);
+    host.AddRecorder(looks);
+    RunHeadless(host, {}, show);
+    EXPECT_EQ(gif.error(), "");
+    std::string error;
+    auto movie = testing_support::ReadGif(path, error);
+    EXPECT_TRUE(movie) << error;
+    EXPECT_EQ(static_cast<std::int64_t>(movie->frames.size()), gif.framesWritten());
+    return movie ? *movie : testing_support::GifMovie{};
+  }
+
+  std::string dir_;
+};
+
+// The acts' start times in a run of the whole show with `keys`.
+std::vector<testing_support::ActRecord> ActsOfShow(const std::vector<ScriptedKey>& keys) {
+  HeadlessHost host(keys);
+  testing_support::Recording rec;
+  host.AddRecorder(rec);
+  RunHeadless(host, {}, show::RunShow);
+  return rec.acts;
+}
+
+ShowTime ActStart(const std::vector<testing_support::ActRecord>& acts, const std::string& name) {
+  for (const auto& a : acts)
+    if (a.name == name) return a.time;
+  ADD_FAILURE() << "no act " << name;
+  return 0;
+}
+
+TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
+  std::string fault;
+  const std::vector<ScriptedKey> keys = *ParseKeyScript("4:Esc 14:Esc", fault);
+  const auto acts = ActsOfShow(keys);
+  struct Case {
+    const char* what;
+    const char* act;
+    double from, until;  // seconds from the act's start
+  } cases[] = {
+      {"the opening's flash and ticker", "opening", 0.5, 2.5},
+      {"the blackout and the landscape appearing", "flight", -0.4, 0.6},
+      {"the flight", "flight", 3.0, 4.0},
+      {"the walk", "walker", 2.0, 3.0},
+      {"the closing line", "closing", -0.5, 0.5},
+  };
+  for (const Case& c : cases) {
+    for (const int minDelay : {1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + ", frames of at least " + std::to_string(minDelay) +
+                   " cs");
+      const ShowTime act = ActStart(acts, c.act);
+      const RecordingWindow window{act + FromSeconds(c.from), act + FromSeconds(c.until)};
+      PresentedLooks presented(window.from);
+      const auto movie = Record(window, minDelay, show::RunShow, presented, keys);
+      ASSERT_FALSE(movie.frames.empty());
+      EXPECT_EQ(movie.width, 640);
+      EXPECT_EQ(movie.height, 480);
+      EXPECT_EQ(movie.globalColours, 16);
+      EXPECT_EQ(movie.loopCount, 0);  // forever
+      const auto& first = movie.frames[0];
+      EXPECT_EQ(first.width * first.height, 640 * 480);
+      EXPECT_FALSE(first.localTable);
+
+      // The whole window, to the centisecond, without drift.
+      const std::int64_t total = Centis(*window.until - window.from);
+      EXPECT_EQ(movie.TotalCs(), total);
+
+      std::int64_t start = 0;
+      for (std::size_t j = 0; j < movie.frames.size(); ++j) {
+        const auto& f = movie.frames[j];
+        EXPECT_EQ(f.disposal, DISPOSE_DO_NOT) << j;
+        EXPECT_EQ(f.table.size(), 16u) << j;
+        if (j + 1 < movie.frames.size()) {
+          EXPECT_GE(f.delayCs, minDelay) << j;
+        }
+        // Shown from `start` until the next frame: the last frame presented before then (the
+        // last one of all for the last frame, which may round to the window's end).
+        const std::int64_t next = start + f.delayCs;
+        const std::int64_t shownBefore = j + 1 < movie.frames.size() ? next : total + 1;
+        std::uint64_t expected = presented.before;
+        for (const auto& look : presented.looks)
+          if (Centis(look.time - window.from) < shownBefore) expected = look.hash;
+        ASSERT_EQ(Hash(f.canvas), expected) << "frame " << j << " at " << start << " cs";
+        start = next;
+      }
+      if (minDelay == 1) {
+        // Every present has its frame, but for presents in the same centisecond (refreshes
+        // are slots of show time, so two presents can be a few milliseconds apart): the
+        // later one is kept.
+        std::set<std::int64_t> centis = {0};
+        for (const auto& look : presented.looks) centis.insert(Centis(look.time - window.from));
+        EXPECT_EQ(movie.frames.size(), centis.size());
+      }
+    }
+  }
+}
+
+TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursWithTheFramesOwnTable) {
+  const screen::PaletteColor red = screen::PackColor(63, 0, 0);
+  const screen::PaletteColor green = screen::PackColor(0, 63, 0);
+  const auto show = [&] {
+    screen::Machine& m = screen::Current();
+    m.FilledBox(100, 50, 139, 59, 3);
+    m.Present();
+    m.SetPalette(3, red);  // the box's colour: its pixels are stored again
+    m.Present();
+    m.SetPalette(9, green);  // a colour nothing shows: a 1x1 frame carries the table
+    m.Present();
+    m.ResetPalette();  // back to the global table's colours
+    m.Present();
+  };
+  PresentedLooks presented(0);
+  const auto movie = Record({}, 1, show, presented);
+  struct Expect {
+    int left, top, width, height;
+    bool localTable;
+  } expected[] = {
+      {0, 0, 640, 480, false},  // the blank screen at the start
+      {100, 50, 40, 10, false}, {100, 50, 40, 10, true},
+      {0, 0, 1, 1, true},       {100, 50, 40, 10, false},
+  };
+  ASSERT_EQ(movie.frames.size(), std::size(expected));
+  for (std::size_t j = 0; j < movie.frames.size(); ++j) {
+    const auto& f = movie.frames[j];
+    const Expect& e = expected[j];
+    EXPECT_EQ(f.left, e.left) << j;
+    EXPECT_EQ(f.top, e.top) << j;
+    EXPECT_EQ(f.width, e.width) << j;
+    EXPECT_EQ(f.height, e.height) << j;
+    EXPECT_EQ(f.localTable, e.localTable) << j;
+    if (j > 0) {
+      EXPECT_EQ(Hash(f.canvas), presented.looks[j - 1].hash) << j;
+    }
+  }
+  EXPECT_EQ(movie.frames[2].table[3], (screen::Rgb8{255, 0, 0}));
+  EXPECT_EQ(movie.frames[3].table[9], (screen::Rgb8{0, 255, 0}));
+  EXPECT_EQ(movie.frames[3].table[3], (screen::Rgb8{255, 0, 0}));
+  EXPECT_NE(movie.frames[3].transparent, -1);  // its one pixel changes nothing
+}
+
+TEST_F(GifWriterTest, AStillLongerThanOneGifDelayContinuesInOnePixelFrames) {
+  const auto show = [] {
+    screen::Machine& m = screen::Current();
+    m.FilledBox(0, 0, 9, 9, 2);
+    m.Present();
+    m.WaitKey();  // none comes: the run stops at its limit
+  };
+  PresentedLooks presented(0);
+  const auto movie = Record({}, 2, show, presented, {}, FromSeconds(1400));
+  EXPECT_EQ(movie.TotalCs(), Centis(presented.end));
+  ASSERT_EQ(movie.frames.size(), 4u);  // blank, box for 655.35 s, 655.35 s more, the rest
+  EXPECT_EQ(movie.frames[1].delayCs, 65535);
+  EXPECT_EQ(movie.frames[2].delayCs, 65535);
+  EXPECT_EQ(movie.frames[2].width * movie.frames[2].height, 1);
+  EXPECT_EQ(Hash(movie.frames[3].canvas), presented.looks[0].hash);
+}
+
+TEST_F(GifWriterTest, ARunThatEndsBeforeTheWindowGivesItsLastPictureAsAStill) {
+  const auto show = [] {
+    screen::Current().FilledBox(0, 0, 9, 9, 2);
+    screen::Current().Present();
+  };
+  PresentedLooks presented(FromSeconds(50));
+  const auto movie = Record({FromSeconds(50), std::nullopt}, 2, show, presented);
+  ASSERT_EQ(movie.frames.size(), 1u);
+  EXPECT_EQ(movie.TotalCs(), 0);
+  EXPECT_EQ(Hash(movie.frames[0].canvas), presented.before);
+}
+
+}  // namespace
+}  // namespace headless
