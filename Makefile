@@ -1,15 +1,29 @@
 # The two set-up commands: `make run` builds and plays the show, `make test` runs every test.
+# `make docs` regenerates the README's pictures (docs/*.gif) with the capture tool.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
+# Sanitized tests and fuzzing: each in its own build directory.
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_BUILD     ?= build-fuzz
+FUZZ_SECONDS   ?= 60
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZERS        = screen options show
+SANITIZE_FLAGS = -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+# The web page (`make web`): a separate emscripten build; the page's folder is $(WEB_BUILD)/page.
+WEB_BUILD ?= build-web
+WEB_PAGE   = $(abspath $(WEB_BUILD))/page
+# Debian's emscripten finds its JavaScript tools through NODE_PATH.
+EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps configure build run test clean format
+.PHONY: deps configure build run test test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
 
 deps:
 	@sh scripts/install-deps.sh
 
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DDRELVANOMIRA_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -17,11 +31,51 @@ build: configure
 run: build
 	./$(BUILD)/app/drelvanomira
 
-test: build
+# The web page's test opens the page that `make web` builds.
+test: build web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+docs: configure
+	@cmake --build $(BUILD) --target drelvanomira-capture -j $(JOBS)
+	@sh scripts/make-docs.sh $(BUILD)/app/drelvanomira-capture docs
+
+# The benchmark table (bench/README.md): each case against its peer, measured in the same run.
+# OpenCV, the primitives' peer, is installed only here; cmake runs again so that it is found.
+bench: configure
+	@sh scripts/install-deps.sh bench
+	@cmake -S . -B $(BUILD) > /dev/null
+	@cmake --build $(BUILD) --target drelvanomira-bench -j $(JOBS)
+	./$(BUILD)/bench/drelvanomira-bench
+
+web: deps
+	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF -DDRELVANOMIRA_HEADLESS=OFF > /dev/null
+	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (any undefined behaviour
+# fails). The desktop host is left out: SDL and the X libraries report leaks of their own.
+test-sanitize: deps
+	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRELVANOMIRA_DESKTOP=OFF \
+	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" > /dev/null
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The libFuzzer targets (clang). `make fuzz` runs each for FUZZ_SECONDS on a scratch copy of its
+# seed corpus; a crash input is left in $(FUZZ_BUILD)/crashes/<name>/ (keep it under
+# fuzz/regressions/<name>/). `make fuzz-smoke` is the short run CI does.
+fuzz-build: deps
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DDRELVANOMIRA_FUZZ=ON -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF > /dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS:%=%_fuzzer)
+
+fuzz: fuzz-build
+	@sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZERS)
+
+fuzz-smoke: fuzz-build
+	@sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZERS)
+
 format:
-	@find screen host show app tests bench -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	@find screen host show app tests bench fuzz -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

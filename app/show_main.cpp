@@ -1,6 +1,7 @@
 // drelvanomira: the show in a desktop window. Takes no arguments and reads no files; the clock
 // starts at the local time of day, so no two runs look alike. Exit status 0 when the show ends
-// or is stopped (window closed, SIGINT, SIGTERM); 1 when no display is available.
+// or is stopped (window closed, SIGINT, SIGTERM); 1 when no display is available. Without an audio
+// device the show runs silent, and says so once.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -36,6 +37,13 @@ int main() {
                  "show to files instead\n",
                  error.c_str());
     return 1;
+  }
+  if (!host->audioError().empty()) {
+    std::string why = host->audioError();
+    for (char& c : why)
+      if (c == '\n' || c == '\r') c = ' ';
+    std::fprintf(stderr, "drelvanomira: no sound device is available (%s); the show runs silent\n",
+                 why.c_str());
   }
   screen::Machine::Options options;
   options.clockStart = SecondsSinceMidnight();

@@ -21,8 +21,15 @@ bool Finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
+// std::nearbyint of the held value, without the library call: below 2^23 in magnitude, adding
+// and taking away 2^23 leaves the value rounded to a whole number in the current rounding mode
+// (to the nearest, a half to the even one), exactly as nearbyint rounds it.
 int Round(float v) {
-  return static_cast<int>(std::nearbyint(std::clamp(v, -kCoordinateLimit, kCoordinateLimit)));
+  static_assert(kCoordinateLimit < 8388608.0f);
+  constexpr float kWhole = 8388608.0f;  // 2^23: floats from here on are whole numbers
+  const float held = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
+  const float rounded = held >= 0 ? (held + kWhole) - kWhole : (held - kWhole) + kWhole;
+  return static_cast<int>(rounded);
 }
 
 std::int64_t Span(int a, int b) {
@@ -156,7 +163,7 @@ void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into)
     into = ImageBuffer{};
     return;
   }
-  into = raster::Capture(fb_, Round(x1), Round(y1), Round(x2), Round(y2));
+  raster::Capture(fb_, Round(x1), Round(y1), Round(x2), Round(y2), into);
   Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(into.pixels.size()));
 }
 

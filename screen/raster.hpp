@@ -36,6 +36,9 @@ int Fill(Framebuffer& fb, int x, int y, int paint, int border);
 
 // The inclusive rectangle (x1, y1)-(x2, y2); pixels off the screen read as 0. The image is at
 // most the screen's size: a larger request keeps its top-left corner and is cut there.
+// The in-place form reuses the storage `into` already has, so a repeated capture allocates
+// nothing.
+void Capture(const Framebuffer& fb, int x1, int y1, int x2, int y2, ImageBuffer& into);
 ImageBuffer Capture(const Framebuffer& fb, int x1, int y1, int x2, int y2);
 
 // The image's top-left pixel to (x, y); parts off the screen are not written.

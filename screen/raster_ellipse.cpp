@@ -2,6 +2,7 @@
 // aspect, as a 16-colour display's firmware draws them.
 // Only the steps of each octant whose point lands on the screen are walked (found by binary
 // search, since an octant's points move monotonically), so any int radius finishes quickly.
+// An outline wholly on the screen is walked straight through, with no searching or clipping.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,11 +30,18 @@ struct AxisScale {
   i64 Vertical(i64 offset) const { return vertical ? Scale(offset) : offset; }
 };
 
+// std::nearbyint of a v in [0, 256] without the library call: adding and taking away 2^52
+// leaves v rounded to a whole number in the current rounding mode, as nearbyint rounds it.
+double NearestWhole(double v) {
+  constexpr double kWhole = 4503599627370496.0;  // 2^52: doubles from here on are whole numbers
+  return (v + kWhole) - kWhole;
+}
+
 AxisScale ScaleFor(double aspect) {
   // A mirrored axis gives the same ellipse, so the sign is dropped; NaN counts as no aspect.
   const double a = std::isnan(aspect) ? 1.0 : std::fabs(aspect);
-  if (a <= 1) return {static_cast<i64>(std::nearbyint(256 * a)), true};
-  return {static_cast<i64>(std::nearbyint(256 / a)), false};
+  if (a <= 1) return {static_cast<i64>(NearestWhole(256 * a)), true};
+  return {static_cast<i64>(NearestWhole(256 / a)), false};
 }
 
 // The midpoint circle: x = 0, y = r, d = 1 - r; while x <= y plot, then if d < 0 d += 2x + 3,
@@ -143,6 +151,34 @@ struct NearestToAngle {
   }
 };
 
+// The whole outline when every point of it is on the screen: the midpoint circle walked from
+// x = 0 while x <= y, with the eight symmetric points of each step.
+void WholeOutline(Framebuffer& fb, int cx, int cy, int radius, const AxisScale& scale,
+                  std::uint8_t c) {
+  i64 x = 0, y = radius, d = 1 - i64{radius};
+  std::uint8_t* centre = fb.data() + static_cast<std::ptrdiff_t>(cy) * kWidth + cx;
+  while (x <= y) {
+    // Unswapped octants put (x, y) at (+-h(x), +-v(y)), swapped ones at (+-h(y), +-v(x)).
+    const std::ptrdiff_t hx = scale.Horizontal(x), hy = scale.Horizontal(y);
+    const std::ptrdiff_t vx = scale.Vertical(x) * kWidth, vy = scale.Vertical(y) * kWidth;
+    centre[vy + hx] = c;
+    centre[vy - hx] = c;
+    centre[-vy + hx] = c;
+    centre[-vy - hx] = c;
+    centre[vx + hy] = c;
+    centre[vx - hy] = c;
+    centre[-vx + hy] = c;
+    centre[-vx - hy] = c;
+    if (d < 0) {
+      d += 2 * x + 3;
+    } else {
+      d += 2 * (x - y) + 5;
+      --y;
+    }
+    ++x;
+  }
+}
+
 int ClampToInt(double v) {
   if (v <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
@@ -155,11 +191,15 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
              std::optional<ArcAngles> arc) {
   if (radius < 0) return;
   const AxisScale scale = ScaleFor(aspect);
+  const auto c = static_cast<std::uint8_t>(colour & 15);
+  const i64 rx = scale.Horizontal(radius), ry = scale.Vertical(radius);
+  if (!arc && cx - rx >= 0 && cx + rx < kWidth && cy - ry >= 0 && cy + ry < kHeight) {
+    return WholeOutline(fb, cx, cy, radius, scale, c);
+  }
   ArcFilter filter;
   if (arc) filter = {false, std::fabs(arc->start), std::fabs(arc->end)};
   const MidpointCircle circle(radius);
   const i64 last = circle.last();
-  const auto c = static_cast<std::uint8_t>(colour & 15);
   i64 kept = 0;
   NearestToAngle nearest{arc ? std::fabs(arc->start) : 0.0};
 
@@ -200,14 +240,12 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
   // of 10) keeps none of them; it shows the outline point nearest its start instead.
   if (kept == 0 && nearest.found)
     fb[static_cast<std::size_t>(nearest.py * kWidth + nearest.px)] = c;
-  const double rx = static_cast<double>(scale.Horizontal(radius));
-  const double ry = static_cast<double>(scale.Vertical(radius));
   // A negative angle adds a line from the centre to the outline at that angle's magnitude.
   for (const double angle : {arc->start, arc->end}) {
     if (!(angle < 0) || !std::isfinite(angle)) continue;
     const double a = -angle;
-    const int ex = ClampToInt(std::nearbyint(cx + rx * std::cos(a)));
-    const int ey = ClampToInt(std::nearbyint(cy - ry * std::sin(a)));
+    const int ex = ClampToInt(std::nearbyint(cx + static_cast<double>(rx) * std::cos(a)));
+    const int ey = ClampToInt(std::nearbyint(cy - static_cast<double>(ry) * std::sin(a)));
     Line(fb, cx, cy, ex, ey, colour);
   }
 }

@@ -1,9 +1,11 @@
 // Points, lines, box outlines and filled boxes on the attribute framebuffer.
 // Lines are exact for any int endpoints: only the steps that land on the screen are walked, so a
 // line whose ends lie far off the screen costs no more than one that crosses it end to end.
+// A line wholly on the screen takes a faster walk that gives the same pixels.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "screen/raster.hpp"
@@ -20,6 +22,55 @@ bool OnScreen(i64 x, i64 y) {
 
 void Plot(Framebuffer& fb, i64 x, i64 y, std::uint8_t colour) {
   if (OnScreen(x, y)) fb[static_cast<std::size_t>(y * kWidth + x)] = colour;
+}
+
+// A line wholly on the screen, n > 0 steps along the major axis from (u1, v1). The minor offset
+// at step i, floor((2 * i * extent + n) / (2 * n)), is taken as a fixed-point product: with
+// m = ceil(2^40 / (2n)) and numerators below 2^21, (numerator * m) >> 40 is that quotient
+// exactly (the rounding error of m times the numerator stays below 2^32), and each step adds
+// the same amount, so no step waits for the one before it.
+// The strides are template arguments, so the walk multiplies by constants only.
+template <std::ptrdiff_t kMajorStride, std::ptrdiff_t kMinorStride>
+void WalkWholeLine(std::uint8_t* start, int n, int extent, std::uint8_t c) {
+  constexpr int kShift = 40;
+  const u64 divisor = 2 * static_cast<u64>(n);
+  const u64 m = ((u64{1} << kShift) + divisor - 1) / divisor;
+  const u64 stepAcc = 2 * static_cast<u64>(extent) * m;
+  u64 acc = static_cast<u64>(n) * m;
+  for (int i = 0; i <= n; ++i) {
+    start[i * kMajorStride + static_cast<std::ptrdiff_t>(acc >> kShift) * kMinorStride] = c;
+    acc += stepAcc;
+  }
+}
+
+void WholeLine(Framebuffer& fb, i64 u1, i64 v1, int n, int extent, int minorStep, bool xMajor,
+               std::uint8_t c) {
+  std::uint8_t* start = fb.data() + (xMajor ? v1 * kWidth + u1 : u1 * kWidth + v1);
+  if (xMajor) {
+    if (minorStep > 0) return WalkWholeLine<1, kWidth>(start, n, extent, c);
+    return WalkWholeLine<1, -kWidth>(start, n, extent, c);
+  }
+  if (minorStep > 0) return WalkWholeLine<kWidth, 1>(start, n, extent, c);
+  WalkWholeLine<kWidth, -1>(start, n, extent, c);
+}
+
+// One row of a filled box: narrow rows (a villager's body is 3 pixels wide) are written with two
+// overlapping fixed-size stores instead of a library call.
+void FillRow(std::uint8_t* row, std::size_t count, std::uint8_t c) {
+  if (count >= 16 && count <= 32) {
+    std::memset(row, c, 16);
+    std::memset(row + count - 16, c, 16);
+  } else if (count >= 8 && count < 16) {
+    std::memset(row, c, 8);
+    std::memset(row + count - 8, c, 8);
+  } else if (count >= 4 && count < 8) {
+    std::memset(row, c, 4);
+    std::memset(row + count - 4, c, 4);
+  } else if (count < 4) {
+    for (std::size_t i = 0; i < count; ++i) row[i] = c;
+  } else {
+    std::memset(row, c, count);
+  }
 }
 
 }  // namespace
@@ -51,6 +102,11 @@ void Line(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
   if (n == 0) {
     Plot(fb, x1, y1, c);
     return;
+  }
+  if (first == 0 && last == static_cast<i64>(n) && std::min(v1, v2) >= 0 &&
+      std::max(v1, v2) <= minorLimit) {
+    return WholeLine(fb, u1, v1, static_cast<int>(n), static_cast<int>(extent),
+                     static_cast<int>(minorStep), xMajor, c);
   }
   // extent <= n < 2^32 and first <= n, so the product fits in 64 bits.
   u64 quotient = extent * static_cast<u64>(first) / n;
@@ -85,9 +141,9 @@ void FilledBox(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kHeight - 1);
   if (left > right || top > bottom) return;
+  const auto count = static_cast<std::size_t>(right - left + 1);
   for (int y = top; y <= bottom; ++y) {
-    auto row = fb.begin() + static_cast<std::ptrdiff_t>(y) * kWidth;
-    std::fill(row + left, row + right + 1, c);
+    FillRow(fb.data() + static_cast<std::ptrdiff_t>(y) * kWidth + left, count, c);
   }
 }
 

@@ -88,6 +88,9 @@ void RunShow() {
   screen::ClearScreen();
   BuildWalkerSprites();
   PlayWalkerAct();
+  // The last picture is shown before the show ends: a key already waiting ends the final wait
+  // at its first poll, before any refresh would have shown the closing line.
+  screen::Present();
   screen::MarkAct("end");
 }
 

@@ -25,6 +25,9 @@ class Pacer {
   // when it is within the tolerance or behind. The first call anchors show time to the wall.
   Nanos SleepFor(screen::ShowTime now, WallClock::time_point wall);
 
+  // The wall time at which show time `t` is due; meaningful once SleepFor has anchored the pace.
+  WallClock::time_point WallAt(screen::ShowTime t) const { return origin_ + Nanos(t); }
+
   // How many times the pace was rebased after a stall.
   int rebases() const { return rebases_; }
 

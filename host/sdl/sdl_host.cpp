@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <thread>
 
@@ -29,16 +30,25 @@ bool Invisible(std::string_view driver) {
 }
 
 // The renderer's own 32-bit format, so that uploading and drawing a frame converts nothing.
-Uint32 PreferredFormat(SDL_Renderer* renderer) {
+Uint32 PreferredFormat(SDL_Renderer* renderer, SDL_Window* window) {
+  const auto usable = [](Uint32 f) {
+    return !SDL_ISPIXELFORMAT_FOURCC(f) && !SDL_ISPIXELFORMAT_INDEXED(f) &&
+           SDL_BYTESPERPIXEL(f) == 4;
+  };
+  // A renderer that draws on the CPU copies the frame into the window's own pixels; in their
+  // format that is a plain copy, in any other a conversion of every pixel.
+  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
   SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer, &info) == 0)
-    for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
-      const Uint32 f = info.texture_formats[i];
-      if (!SDL_ISPIXELFORMAT_FOURCC(f) && !SDL_ISPIXELFORMAT_INDEXED(f) &&
-          SDL_BYTESPERPIXEL(f) == 4)
-        return f;
-    }
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_ARGB8888;
+  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && usable(windowFormat)) return windowFormat;
+  for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+    if (usable(info.texture_formats[i])) return info.texture_formats[i];
   return SDL_PIXELFORMAT_ARGB8888;
+}
+
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
 SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
@@ -75,8 +85,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
       screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer), SDL_TEXTUREACCESS_STREAMING,
-                                   screen::kWidth, screen::kHeight)
+      renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer, window),
+                                   SDL_TEXTUREACCESS_STREAMING, screen::kWidth, screen::kHeight)
                : nullptr;
   if (texture == nullptr) {
     error = SDL_GetError();
@@ -86,12 +96,17 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     return nullptr;
   }
   SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  // Frames are opaque: a texture with an alpha channel would otherwise be blended, which on a
+  // renderer that draws on the CPU costs more than everything else the host does.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   // Set up before it is shown: the window appears as it stays, at its size and place.
   SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
   SDL_ShowWindow(window);
   SDL_StartTextInput();
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, texture));
+  host->audio_ = AudioOut::Open(host->audioError_);
+  if (!host->audio_ && host->audioError_.empty()) host->audioError_ = "no audio device";
   host->Render();
   SDL_PumpEvents();
   return host;
@@ -102,9 +117,11 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
       renderer_(renderer),
       texture_(texture),
       format_(TextureFormat(texture)),
+      scalesOnTheCpu_(DrawsOnTheCpu(renderer)),
       lastPixels_(std::make_unique<screen::Framebuffer>()) {}
 
 SdlHost::~SdlHost() {
+  audio_.reset();
   SDL_FreeFormat(format_);
   SDL_DestroyTexture(texture_);
   SDL_DestroyRenderer(renderer_);
@@ -113,9 +130,11 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
-  for (;;) {
+  for (bool first = true;; first = false) {
     const auto wall = Pacer::WallClock::now();
     const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
+    if (first && audio_) audio_->Feed(now, pacer_.WallAt(now), wall);
     if (sleep > Pacer::Nanos::zero() || wall - lastPump_ >= kPumpInterval) {
       Pump(keyboard);
       lastPump_ = wall;
@@ -124,6 +143,10 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     std::this_thread::sleep_for(std::min(sleep, kLongestSleep));
   }
   return !closed_ && !StopRequested();
+}
+
+void SdlHost::PlayTone(const screen::ToneEvent& tone) {
+  if (audio_) audio_->Add(tone);
 }
 
 void SdlHost::Pump(screen::Keyboard& keyboard) {
@@ -171,28 +194,70 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
 }
 
 void SdlHost::Present(const screen::Frame& frame) {
-  if (haveFrame_ && frame.palette.colours() == lastColours_ && frame.pixels == *lastPixels_) return;
+  // Only the rows that changed are converted again, unless the palette changed.
+  int top = 0, bottom = screen::kHeight;
+  if (haveFrame_ && frame.palette.colours() == lastColours_) {
+    auto row = [](const screen::Framebuffer& fb, int y) {
+      return fb.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+    };
+    auto same = [&](int y) {
+      return std::memcmp(row(frame.pixels, y), row(*lastPixels_, y), screen::kWidth) == 0;
+    };
+    while (top < bottom && same(top)) ++top;
+    if (top == bottom) return;  // nothing changed
+    while (same(bottom - 1)) --bottom;
+  }
   *lastPixels_ = frame.pixels;
   lastColours_ = frame.palette.colours();
+  haveFrame_ = true;
+  Upload(top, bottom);
+  Render();
+}
 
+void SdlHost::Upload(int top, int bottom) {
   // Each attribute's colour as a texture pixel.
   std::array<Uint32, screen::kAttributes> colour{};
   for (int a = 0; a < screen::kAttributes; ++a) {
     const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
     colour[a] = SDL_MapRGBA(format_, c.r, c.g, c.b, 255);
   }
+  const int s = textureScale_;
+  const SDL_Rect rows{0, top * s, screen::kWidth * s, (bottom - top) * s};
   void* data = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(texture_, nullptr, &data, &pitch) != 0) return;
-  for (int y = 0; y < screen::kHeight; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
-                                          static_cast<std::ptrdiff_t>(y) * pitch);
-    const std::uint8_t* in = frame.pixels.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
+  if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
+  const std::size_t rowBytes = static_cast<std::size_t>(screen::kWidth) * s * sizeof(Uint32);
+  for (int y = top; y < bottom; ++y) {
+    auto* first =
+        static_cast<std::uint8_t*>(data) + static_cast<std::ptrdiff_t>(y - top) * s * pitch;
+    auto* out = reinterpret_cast<Uint32*>(first);
+    const std::uint8_t* in = lastPixels_->data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+    if (s == 1) {
+      for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
+      continue;
+    }
+    if (s == 2) {
+      for (int x = 0; x < screen::kWidth; ++x) out[2 * x] = out[2 * x + 1] = colour[in[x] & 15];
+    } else {
+      for (int x = 0; x < screen::kWidth; ++x) std::fill_n(out + x * s, s, colour[in[x] & 15]);
+    }
+    for (int copy = 1; copy < s; ++copy) std::memcpy(first + copy * pitch, first, rowBytes);
   }
   SDL_UnlockTexture(texture_);
-  haveFrame_ = true;
-  Render();
+}
+
+void SdlHost::FitTexture(int scale) {
+  const int wanted = scalesOnTheCpu_ ? std::max(scale, 1) : 1;
+  if (wanted == textureScale_) return;
+  SDL_Texture* texture =
+      SDL_CreateTexture(renderer_, PreferredFormat(renderer_, window_), SDL_TEXTUREACCESS_STREAMING,
+                        screen::kWidth * wanted, screen::kHeight * wanted);
+  if (texture == nullptr) return;  // the present one still serves, scaled by SDL
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  SDL_DestroyTexture(texture_);
+  texture_ = texture;
+  textureScale_ = wanted;
+  if (haveFrame_) Upload(0, screen::kHeight);
 }
 
 void SdlHost::Render() {
@@ -200,11 +265,21 @@ void SdlHost::Render() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const FrameView view = FitFrame(width, height);
+  FitTexture(view.scale);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   if (haveFrame_ && view.width > 0) {
+    // The bars only: the frame covers the rest.
+    const SDL_Rect bars[] = {
+        {0, 0, width, view.y},
+        {0, view.y + view.height, width, height - view.y - view.height},
+        {0, view.y, view.x, view.height},
+        {view.x + view.width, view.y, width - view.x - view.width, view.height}};
+    for (const SDL_Rect& bar : bars)
+      if (bar.w > 0 && bar.h > 0) SDL_RenderFillRect(renderer_, &bar);
     const SDL_Rect to{view.x, view.y, view.width, view.height};
     SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+  } else {
+    SDL_RenderClear(renderer_);
   }
   SDL_RenderPresent(renderer_);
 }

@@ -2,7 +2,8 @@
 // largest whole scale with black bars, types the keys pressed into the show's keyboard, and
 // sleeps so that the show runs at the pace of its own show time on the wall clock. Alt+Enter and
 // F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
-// or SIGTERM end the show. Sound is not played yet: tones keep their timing in the machine.
+// or SIGTERM end the show. Tones play on the default audio device, in step with show time; with
+// no device the show runs silent at the same pace.
 #pragma once
 
 #include <array>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "host/sdl/audio_out.hpp"
 #include "host/sdl/pacer.hpp"
 #include "screen/host.hpp"
 
@@ -32,19 +34,33 @@ class SdlHost final : public screen::Host {
 
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
+  void PlayTone(const screen::ToneEvent& tone) override;
+
+  // Why there is no sound; empty when an audio device is playing.
+  const std::string& audioError() const { return audioError_; }
 
  private:
   SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
+  // Converts rows [top, bottom) of the last frame into the texture, at the texture's scale.
+  void Upload(int top, int bottom);
   // Draws the last frame into the window, letterboxed.
   void Render();
+  // A renderer that draws on the CPU scales by a whole factor far more slowly than the frame
+  // is converted, so there the texture is made at the view's scale and copied one to one;
+  // elsewhere it stays one frame large and the GPU scales it.
+  void FitTexture(int scale);
   void ToggleFullScreen();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   SDL_PixelFormat* format_;  // the texture's, for mapping palette colours to its pixels
+  bool scalesOnTheCpu_;
+  int textureScale_ = 1;
+  std::unique_ptr<AudioOut> audio_;
+  std::string audioError_;
   Pacer pacer_;
   Pacer::WallClock::time_point lastPump_{};
   bool closed_ = false;

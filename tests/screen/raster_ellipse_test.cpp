@@ -235,6 +235,19 @@ TEST_F(EllipseTest, MatchesThePlainAlgorithmForEveryRadiusUpToSixtyAcrossACorner
   }
 }
 
+// Outlines wholly on the screen take a walk of their own; it must give the same pixels.
+TEST_F(EllipseTest, MatchesThePlainAlgorithmForEveryRadiusWhollyOnTheScreen) {
+  for (const double aspect : {1.0, 0.3, 1.0 / 3, 0.5, 0.0, 1.1, 1.5, 3.0, 5.0}) {
+    for (int radius = 0; radius <= 239; ++radius) {
+      SCOPED_TRACE(::testing::Message() << "radius " << radius << " aspect " << aspect);
+      Framebuffer expected{}, drawn{};
+      PlainEllipse(expected, 320, 240, radius, 11, aspect);
+      Ellipse(drawn, 320, 240, radius, 11, aspect, std::nullopt);
+      ASSERT_EQ(drawn, expected);
+    }
+  }
+}
+
 TEST_F(EllipseTest, HugeRadiusTopIsOneFullRow) {
   Ellipse(fb, 320, 2000000100, 2000000000, 8, 1, std::nullopt);
   for (int x = 0; x < kWidth; ++x) EXPECT_EQ(At(x, 100), 8) << x;

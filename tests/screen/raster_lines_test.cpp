@@ -109,6 +109,38 @@ TEST_F(LineTest, FarEndpointsGiveTheExactLineWhereItCrossesTheScreen) {
   }
 }
 
+// A line wholly on the screen takes a walk of its own; the same line moved so that the screen's
+// edge cuts it must keep every pixel the screen still shows.
+TEST_F(LineTest, ALineWhollyOnTheScreenMatchesTheSameLineCutByTheEdge) {
+  struct Case {
+    int x1, y1, x2, y2;
+  };
+  const Case cases[] = {
+      {100, 100, 199, 137}, {100, 100, 137, 199}, {300, 200, 200, 163}, {10, 470, 630, 9},
+      {5, 5, 5, 400},       {20, 300, 600, 300},  {100, 100, 150, 150}, {639, 0, 0, 479},
+      {400, 50, 399, 470},  {50, 200, 590, 201},  {320, 240, 320, 240}, {7, 400, 612, 398},
+  };
+  for (const Case& c : cases) {
+    int compared = 0;  // pixels the screen still shows, over both moves
+    for (const int shift : {-150, 150}) {
+      SCOPED_TRACE(::testing::Message() << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", "
+                                        << c.y2 << ") moved by " << shift);
+      Framebuffer whole{}, cut{};
+      Line(whole, c.x1, c.y1, c.x2, c.y2, 9);
+      Line(cut, c.x1 + shift, c.y1 + shift, c.x2 + shift, c.y2 + shift, 9);
+      for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+          const int wx = x - shift, wy = y - shift;
+          if (wx < 0 || wx >= kWidth || wy < 0 || wy >= kHeight) continue;
+          ASSERT_EQ(cut[y * kWidth + x], whole[wy * kWidth + wx]) << x << "," << y;
+          compared += cut[y * kWidth + x] != 0;
+        }
+      }
+    }
+    EXPECT_GT(compared, 0);
+  }
+}
+
 TEST_F(LineTest, HorizontalFarLineFillsOneRowAndATieGoesAwayFromTheStart) {
   Line(fb, -1000000, -260, 1000000, 740, 1);  // exact y = 240 + x / 2000
   for (int x = 0; x < kWidth; ++x) EXPECT_EQ(At(x, 240), 1) << x;

@@ -1,7 +1,9 @@
 // The desktop show in real windows on a private X server: the window and its title, whole-scale
-// letterboxed frames, keys typed with xdotool, the window's close button, SIGINT/SIGTERM, and
-// the one-line answer when there is no display. The show is paced by the wall clock, so this is
-// the one test that runs in real time; every wait in it is bounded by a deadline.
+// letterboxed frames, keys typed with xdotool, every act's picture, the sound the show played
+// (written to a file by SDL's disk audio driver), the window's close button and SIGINT/SIGTERM
+// in every act, and the one-line answers when there is no display or no audio device. The show
+// is paced by the wall clock, so this is the one test that runs in real time; every wait in it
+// is bounded by a deadline.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -15,10 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "screen/speaker.hpp"
 #include "screen/text.hpp"
 #include "show/credit.hpp"
+#include "tests/host/sdl/act_pictures.hpp"
 #include "tests/host/sdl/child_process.hpp"
 #include "tests/host/sdl/frame_check.hpp"
+#include "tests/host/sdl/sound_check.hpp"
 #include "tests/host/sdl/test_card.hpp"
 #include "tests/host/sdl/x_display.hpp"
 
@@ -52,6 +57,26 @@ struct CreditLine {
     region = {0, 0, static_cast<int>(std::char_traits<char>::length(show::kCreditLine)) * 8, 16};
   }
 };
+
+// The closing line: colour 7 at text row 28, column 23, over the ground.
+struct ClosingLine {
+  screen::Framebuffer pixels{};
+  screen::Palette palette;
+  FrameRegion region;
+  ClosingLine() {
+    const std::string text = std::string("(1-a dalis is ciklo ") + '"' + "Drelvanomira" + '"' + ")";
+    screen::TextCells cells;
+    cells.Locate(28, 23);
+    cells.Print(pixels, text, false, 7);
+    region = {8 * 22, 16 * 27, static_cast<int>(text.size()) * 8, 16};
+  }
+};
+
+// Where the frame is in a window of 1280x1000: twice as large, with bars above and below.
+constexpr Placement kTwice{0, 20, 2};
+
+// The moments of a show at which it is stopped.
+enum class Moment { Opening, Siren, Flight, CreditWait, Walk, FinalWait };
 
 // One X server for all the cases; started on first use.
 class DesktopTest : public ::testing::Test {
@@ -149,6 +174,67 @@ class DesktopTest : public ::testing::Test {
       if (complaint.empty()) break;
     }
     return complaint;
+  }
+
+  // Waits until the window, at 1280x1000, shows what `check` wants (it returns the empty text).
+  template <class Check>
+  std::string WaitForAct(WindowId window, Check check) {
+    return WaitForPicture(window, Deadline(seconds(5)), [&](const Screenshot& shot) {
+      if (shot.width != 1280 || shot.height != 1000)
+        return "window is " + std::to_string(shot.width) + "x" + std::to_string(shot.height);
+      return check(shot);
+    });
+  }
+  std::string WaitForFlight(WindowId window) {
+    return WaitForAct(window, [](const Screenshot& s) { return CheckFlightScene(s, kTwice); });
+  }
+  std::string WaitForCreditLine(WindowId window) {
+    static const CreditLine credit;
+    return WaitForAct(window, [](const Screenshot& s) {
+      return CompareShown(s, credit.pixels, credit.palette, kTwice, credit.region);
+    });
+  }
+  std::string WaitForWalker(WindowId window, double& x) {
+    return WaitForAct(window, [&](const Screenshot& s) { return CheckWalker(s, kTwice, x); });
+  }
+  std::string WaitForClosingLine(WindowId window) {
+    static const ClosingLine closing;
+    return WaitForAct(window, [](const Screenshot& s) {
+      return CompareShown(s, closing.pixels, closing.palette, kTwice, closing.region);
+    });
+  }
+
+  // Starts the show in a window of 1280x1000 and takes it to `moment` the shortest way: Esc
+  // for the siren, an arrow for the flight, "?" in the flight for the credit line, a key for
+  // the walk and another for the closing line. The complaint when a picture never came.
+  std::string StartAt(Moment moment, std::unique_ptr<ChildProcess>& show, WindowId& window,
+                      std::vector<ChildProcess::EnvChange> env = {}) {
+    show = Start(DRELVANOMIRA_BINARY, std::move(env));
+    window = WaitForWindow(*show);
+    if (window == 0) return "no window";
+    Resize(window, 1280, 1000);
+    std::string complaint =
+        WaitForAct(window, [](const Screenshot& s) { return CheckOpeningBox(s, kTwice); });
+    if (!complaint.empty()) return "opening: " + complaint;
+    if (moment == Moment::Opening) return "";
+    if (moment == Moment::Siren) {
+      Keys(window, {"Escape"});
+      show->WaitExit(Deadline(milliseconds(400)));  // well inside the siren's 1.1 s
+      return "";
+    }
+    Keys(window, {"Right"});
+    if (!(complaint = WaitForFlight(window)).empty()) return "flight: " + complaint;
+    if (moment == Moment::Flight) return "";
+    Keys(window, {"question"});
+    if (!(complaint = WaitForCreditLine(window)).empty()) return "credit: " + complaint;
+    if (moment == Moment::CreditWait) return "";
+    Keys(window, {"space"});
+    double x = 0;
+    if (!(complaint = WaitForWalker(window, x)).empty()) return "walk: " + complaint;
+    if (moment == Moment::Walk) return "";
+    Keys(window, {"a"});
+    if (!(complaint = WaitForClosingLine(window)).empty()) return "closing: " + complaint;
+    return "";
   }
 
   static inline XvfbServer* server_ = nullptr;
@@ -326,41 +412,141 @@ TEST_F(DesktopTest, QuestionShowsTheCreditLineAndTheShowRunsToItsEnd) {
   EXPECT_EQ(status, 0);
 }
 
-TEST_F(DesktopTest, ClosingTheWindowOrASignalEndsTheShowWithStatusZero) {
+TEST_F(DesktopTest, AnArrowEndsTheOpeningSilentlyAndEachActShowsItsPicture) {
+  std::unique_ptr<ChildProcess> show;
+  WindowId window = 0;
+  // An arrow ends the opening at once: no siren, no credit line; the flight follows.
+  ASSERT_EQ(StartAt(Moment::Flight, show, window), "");
+
+  // The flight moves on, the saucer's pulse switched off and on again.
+  const Screenshot before = client_->Capture(window);
+  Keys(window, {"Left", "Right"});
+  EXPECT_EQ(WaitForAct(window,
+                       [&](const Screenshot& s) {
+                         if (s.rgb == before.rgb) return std::string("the flight stands still");
+                         return CheckFlightScene(s, kTwice);
+                       }),
+            "");
+  ASSERT_TRUE(show->Running());
+
+  // "?" ends the flight with the credit line, which waits for a key; the walk follows.
+  Keys(window, {"question"});
+  ASSERT_EQ(WaitForCreditLine(window), "");
+  Keys(window, {"space"});
+  double firstX = 0, laterX = 0;
+  ASSERT_EQ(WaitForWalker(window, firstX), "");
+  // The walker trots left, 8 pixels in about 0.11 s.
+  EXPECT_EQ(WaitForAct(window,
+                       [&](const Screenshot& s) {
+                         std::string complaint = CheckWalker(s, kTwice, laterX);
+                         if (complaint.empty() && laterX > firstX - 16)
+                           complaint = "the walker stays near x " + std::to_string(laterX);
+                         return complaint;
+                       }),
+            "")
+      << "the walker was first at x " << firstX;
+
+  // A key ends the walk; the closing line stays until the show ends by itself, 3 s later.
+  Keys(window, {"a"});
+  ASSERT_EQ(WaitForClosingLine(window), "");
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(6))), 0);
+
+  // Not a sound was played: the siren plays only after Esc.
+  const std::vector<float> sound = ReadFloatSamples(audioFile_);
+  EXPECT_GT(sound.size(), 48000u * 3) << "the audio device did not run all along";
+  EXPECT_FALSE(FindSound(sound, 1e-4f).any);
+}
+
+TEST_F(DesktopTest, EscInTheOpeningPlaysTheSirenAndNothingElse) {
+  std::unique_ptr<ChildProcess> show;
+  WindowId window = 0;
+  ASSERT_EQ(StartAt(Moment::Siren, show, window), "");
+  // After the siren, the opening blacks out and the flight begins: the window's close button
+  // ends it there.
+  ASSERT_EQ(WaitForFlight(window), "");
+  ASSERT_TRUE(show->Running());
+  client_->SendDelete(window);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+
+  const std::vector<float> sound = ReadFloatSamples(audioFile_);
+  // Louder than -40 dBFS: the tones, without the filters' faint tail after the last one.
+  const Heard heard = FindSound(sound, 1e-2f);
+  ASSERT_TRUE(heard.any) << "no sound in " << sound.size() << " samples";
+  // 335 pairs of tones of 0.03 clock ticks each (about 79.1 samples), without gaps: ~1.1 s.
+  const double tone = 48000.0 * screen::ToSeconds(screen::TicksToShowTime(0.03f));
+  const int pairs = 335;
+  const double length = static_cast<double>(heard.last - heard.first);
+  EXPECT_GT(length, 2 * pairs * tone - 96);
+  EXPECT_LT(length, 2 * pairs * tone + 480);
+  // At a moderate level, and only here: before and after it, silence.
+  EXPECT_GT(heard.peak, 0.15f);
+  EXPECT_LT(heard.peak, 0.4f);
+  // (the first tone fades in over about 1 ms)
+  const std::size_t lead = heard.first > 48 ? heard.first - 48 : 0;
+  EXPECT_FALSE(FindSound(std::vector<float>(sound.begin(), sound.begin() + lead), 1e-4f).any);
+  const std::size_t tail = std::min(sound.size(), heard.last + 4800);
+  EXPECT_FALSE(FindSound(std::vector<float>(sound.begin() + tail, sound.end()), 1e-4f).any);
+
+  // Low and high tones alternating, each in its band.
+  const SirenReading siren = ReadSiren(sound, heard.first, pairs, tone);
+  EXPECT_GE(siren.alternating, pairs * 95 / 100);
+  EXPECT_GT(siren.lowHz, 40);
+  EXPECT_LT(siren.lowHz, 105);
+  EXPECT_GT(siren.highHz, 780);
+  EXPECT_LT(siren.highHz, 910);
+}
+
+TEST_F(DesktopTest, ClosingTheWindowOrASignalEndsTheShowAtOnceWithStatusZero) {
   enum class Stop { Close, Sigterm, Sigint };
   const struct {
+    Moment moment;
     Stop stop;
     const char* name;
-  } stops[] = {
-      {Stop::Close, "WM_DELETE_WINDOW"}, {Stop::Sigterm, "SIGTERM"}, {Stop::Sigint, "SIGINT"}};
-  for (const auto& stop : stops) {
-    // Once while an act runs, once while the show waits for a key after the credit line.
-    for (const bool waiting : {false, true}) {
-      SCOPED_TRACE(std::string(stop.name) +
-                   (waiting ? " while waiting for a key" : " while running"));
-      auto show = Start(DRELVANOMIRA_BINARY);
-      const WindowId window = WaitForWindow(*show);
-      ASSERT_NE(window, 0u);
-      if (waiting) {
-        ASSERT_EQ(AskForTheCreditLine(window), "");
-      } else {
-        show->WaitExit(Deadline(milliseconds(500)));  // half a second into the opening
-      }
-      ASSERT_TRUE(show->Running());
-      switch (stop.stop) {
-        case Stop::Close:
-          client_->SendDelete(window);
-          break;
-        case Stop::Sigterm:
-          show->Signal(SIGTERM);
-          break;
-        case Stop::Sigint:
-          show->Signal(SIGINT);
-          break;
-      }
-      EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+  } cases[] = {
+      {Moment::Opening, Stop::Close, "WM_DELETE_WINDOW in the opening"},
+      {Moment::Opening, Stop::Sigterm, "SIGTERM in the opening"},
+      {Moment::Opening, Stop::Sigint, "SIGINT in the opening"},
+      {Moment::Siren, Stop::Close, "WM_DELETE_WINDOW in the siren"},
+      {Moment::Siren, Stop::Sigint, "SIGINT in the siren"},
+      {Moment::Flight, Stop::Sigterm, "SIGTERM in the flight"},
+      {Moment::CreditWait, Stop::Close, "WM_DELETE_WINDOW while waiting for a key"},
+      {Moment::CreditWait, Stop::Sigint, "SIGINT while waiting for a key"},
+      {Moment::Walk, Stop::Close, "WM_DELETE_WINDOW in the walk"},
+      {Moment::FinalWait, Stop::Sigterm, "SIGTERM in the final wait"},
+      {Moment::FinalWait, Stop::Close, "WM_DELETE_WINDOW in the final wait"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<ChildProcess> show;
+    WindowId window = 0;
+    ASSERT_EQ(StartAt(c.moment, show, window), "");
+    ASSERT_TRUE(show->Running());
+    switch (c.stop) {
+      case Stop::Close:
+        client_->SendDelete(window);
+        break;
+      case Stop::Sigterm:
+        show->Signal(SIGTERM);
+        break;
+      case Stop::Sigint:
+        show->Signal(SIGINT);
+        break;
     }
+    EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
   }
+}
+
+TEST_F(DesktopTest, WithoutAnAudioDeviceTheShowRunsSilentAndSaysSoOnce) {
+  std::unique_ptr<ChildProcess> show;
+  WindowId window = 0;
+  ASSERT_EQ(StartAt(Moment::Flight, show, window, {{"SDL_AUDIODRIVER", "nonexistent"}}), "");
+  ASSERT_TRUE(show->Running());
+  client_->SendDelete(window);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+  const std::string errors = show->ReadErrors(Deadline(seconds(1)));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("drelvanomira: no sound device is available"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("the show runs silent"), std::string::npos) << errors;
 }
 
 // ---- Without a display ---------------------------------------------------------------------

@@ -1,0 +1,16 @@
+// The benchmark cases, by what they measure; each adds its rows to the table and registers its
+// benchmarks.
+#pragma once
+
+#include "bench/results.hpp"
+
+namespace bench {
+
+// The raster primitives against OpenCV (only when OpenCV was found).
+void AddPrimitiveCases(Table& table);
+// The frame conversion to RGBA, capture and put, against memcpy.
+void AddMachineCases(Table& table);
+// A flight frame, a landscape, the opening's picture and a whole headless show.
+void AddShowCases(Table& table);
+
+}  // namespace bench

@@ -1,0 +1,131 @@
+// The browser host's C++ side: the calls into page.js (the `drelPage` object), and the exports
+// the page calls with key presses.
+#include "host/web/web_host.hpp"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <array>
+#include <span>
+#include <string_view>
+
+#include "screen/frame_rgba.hpp"
+#include "host/web/web_keys.hpp"
+
+// The page's side of the seam, in page.js.
+EM_ASYNC_JS(void, drel_wait_start, (), { await drelPage.waitForStart(); });
+EM_ASYNC_JS(void, drel_sleep, (double ms), { await drelPage.sleep(ms); });
+EM_JS(void, drel_present, (const std::uint8_t* rgba, int bytes),
+      { drelPage.present(HEAPU8.subarray(rgba, rgba + bytes)); });
+EM_JS(void, drel_sound, (const float* samples, int count, double first),
+      { drelPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), first); });
+EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
+EM_JS(double, drel_seconds_since_midnight, (), {
+  const d = new Date();
+  return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
+});
+
+namespace webhost {
+namespace {
+
+WebHost* gRunning = nullptr;
+
+// Sound is handed over in pieces of at least this many samples (~5 ms), at most kMaxPiece.
+constexpr std::int64_t kMinPiece = 256;
+constexpr std::int64_t kMaxPiece = 4096;
+
+}  // namespace
+
+// Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
+static std::array<char, 64> gKeyName{};
+
+WebHost::WebHost() : lastPixels_(std::make_unique<screen::Framebuffer>()) {
+  rgba_.resize(screen::kPixels);
+  samples_.resize(kMaxPiece);
+  gRunning = this;
+}
+
+WebHost::~WebHost() {
+  if (gRunning == this) gRunning = nullptr;
+}
+
+WebHost* WebHost::Running() {
+  return gRunning;
+}
+
+bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  for (;;) {
+    const double page = emscripten_get_now();
+    const double sleep = pace_.SleepMs(now, page);
+    if (sleep <= 0 && !pace_.MustYield(page)) {
+      FeedSound(now, false);
+      break;
+    }
+    // Asleep, the page draws, plays and takes key presses; it may wake the show early.
+    FeedSound(now, true);
+    drel_sleep(sleep);
+    pace_.Yielded(emscripten_get_now());
+    if (sleep <= 0) break;
+  }
+  for (const screen::KeyStroke key : typed_) keyboard.Type(key);  // a full buffer drops the key
+  typed_.clear();
+  return true;
+}
+
+void WebHost::FeedSound(screen::ShowTime now, bool flush) {
+  const std::int64_t upTo = sound::SampleAt(now);
+  if (upTo - soundSent_ < (flush ? 1 : kMinPiece)) return;
+  while (soundSent_ < upTo) {
+    const std::int64_t count = std::min(upTo - soundSent_, kMaxPiece);
+    const std::span<float> piece(samples_.data(), static_cast<std::size_t>(count));
+    synth_.Render(soundSent_, piece);
+    drel_sound(piece.data(), static_cast<int>(count), static_cast<double>(soundSent_));
+    soundSent_ += count;
+  }
+}
+
+void WebHost::PlayTone(const screen::ToneEvent& tone) {
+  synth_.Add(tone);
+}
+
+void WebHost::Present(const screen::Frame& frame) {
+  if (haveFrame_ && frame.palette == lastPalette_ && frame.pixels == *lastPixels_) return;
+  *lastPixels_ = frame.pixels;
+  lastPalette_ = frame.palette;
+  haveFrame_ = true;
+  // Little-endian words of 0xAABBGGRR: the canvas's red, green, blue, alpha bytes.
+  screen::ToRgba(frame.pixels, frame.palette, rgba_.data());
+  drel_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
+               static_cast<int>(rgba_.size() * sizeof(std::uint32_t)));
+}
+
+void WaitForStart() {
+  drel_wait_start();
+}
+
+void ShowEnded() {
+  drel_show_ended();
+}
+
+double SecondsSinceMidnight() {
+  return drel_seconds_since_midnight();
+}
+
+}  // namespace webhost
+
+// The buffer the page writes a key press's `key` value into.
+extern "C" EMSCRIPTEN_KEEPALIVE char* drel_key_buffer() {
+  return webhost::gKeyName.data();
+}
+
+// A key press the page saw, its `key` value in drel_key_buffer(): types it into the running show
+// and says what it was (0 nothing for the show, 1 a key of the show, 2 the full-screen toggle),
+// so that the page keeps the browser's own handling of the keys the show does not take.
+extern "C" EMSCRIPTEN_KEEPALIVE int drel_key(unsigned modifiers) {
+  webhost::gKeyName.back() = '\0';
+  const webhost::KeyPress press =
+      webhost::TranslateKeyDown(std::string_view(webhost::gKeyName.data()), modifiers);
+  webhost::WebHost* host = webhost::WebHost::Running();
+  if (press.action == webhost::KeyPress::Action::Type && host != nullptr) host->Type(press.key);
+  return static_cast<int>(press.action);
+}

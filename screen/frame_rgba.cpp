@@ -1,0 +1,81 @@
+// Attributes to RGBA through a 16-entry lookup. On x86 processors with SSSE3 each 16 attributes
+// are looked up at once with byte shuffles (one table per colour component) and interleaved into
+// 16 pixels; the portable loop below does the same one pixel at a time.
+#include "screen/frame_rgba.hpp"
+
+#include <array>
+#include <cstddef>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DRELVANOMIRA_X86_SHUFFLE 1
+#endif
+
+namespace screen {
+namespace {
+
+using Lookup = std::array<std::uint32_t, kAttributes>;
+
+Lookup LookupFor(const Palette& palette) {
+  Lookup lookup{};
+  for (int a = 0; a < kAttributes; ++a) lookup[a] = ToRgbaPixel(palette.Get(a));
+  return lookup;
+}
+
+void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const Lookup& lookup,
+                    std::uint32_t* out) {
+  for (std::size_t i = 0; i < count; ++i) out[i] = lookup[in[i] & 15];
+}
+
+#ifdef DRELVANOMIRA_X86_SHUFFLE
+// `count` is a multiple of 16.
+__attribute__((target("ssse3"))) void ToRgbaShuffle(const std::uint8_t* in, std::size_t count,
+                                                    const Lookup& lookup, std::uint32_t* out) {
+  alignas(16) std::uint8_t component[3][16];
+  for (int a = 0; a < kAttributes; ++a) {
+    for (int c = 0; c < 3; ++c) component[c][a] = static_cast<std::uint8_t>(lookup[a] >> (8 * c));
+  }
+  const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(component[0]));
+  const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(component[1]));
+  const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(component[2]));
+  const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i low4 = _mm_set1_epi8(15);
+  for (std::size_t i = 0; i < count; i += 16) {
+    const __m128i index =
+        _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)), low4);
+    const __m128i r = _mm_shuffle_epi8(red, index);
+    const __m128i g = _mm_shuffle_epi8(green, index);
+    const __m128i b = _mm_shuffle_epi8(blue, index);
+    const __m128i rgLow = _mm_unpacklo_epi8(r, g), rgHigh = _mm_unpackhi_epi8(r, g);
+    const __m128i baLow = _mm_unpacklo_epi8(b, alpha), baHigh = _mm_unpackhi_epi8(b, alpha);
+    auto* to = reinterpret_cast<__m128i*>(out + i);
+    _mm_storeu_si128(to + 0, _mm_unpacklo_epi16(rgLow, baLow));
+    _mm_storeu_si128(to + 1, _mm_unpackhi_epi16(rgLow, baLow));
+    _mm_storeu_si128(to + 2, _mm_unpacklo_epi16(rgHigh, baHigh));
+    _mm_storeu_si128(to + 3, _mm_unpackhi_epi16(rgHigh, baHigh));
+  }
+}
+
+bool HasShuffle() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("ssse3");
+}
+#endif
+
+}  // namespace
+
+std::uint32_t ToRgbaPixel(PaletteColor colour) {
+  const Rgb8 c = ToRgb8(colour);
+  return 0xFF000000u | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r;
+}
+
+void ToRgba(const Framebuffer& fb, const Palette& palette, std::uint32_t* out) {
+  const Lookup lookup = LookupFor(palette);
+#ifdef DRELVANOMIRA_X86_SHUFFLE
+  static_assert(kPixels % 16 == 0);
+  if (HasShuffle()) return ToRgbaShuffle(fb.data(), kPixels, lookup, out);
+#endif
+  ToRgbaPortable(fb.data(), kPixels, lookup, out);
+}
+
+}  // namespace screen

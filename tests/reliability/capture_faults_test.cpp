@@ -1,0 +1,146 @@
+// The capture tool under faults, as users meet them: malformed and extreme options, and output
+// files that cannot be written or that fail while written. Each must end with the documented
+// exit status and one message naming the fault; extreme but valid options must just work.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string output;  // stdout and stderr together
+};
+
+// Runs the tool through the shell.
+Outcome RunTool(const std::string& args) {
+  const std::string command = std::string(CAPTURE_TOOL) + " " + args + " 2>&1";
+  Outcome o;
+  std::FILE* pipe = popen(command.c_str(), "r");
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) o.output.append(buf, n);
+  const int raw = pclose(pipe);
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return o;
+}
+
+struct Case {
+  const char* args;
+  const char* fault;  // text the message must hold
+};
+
+TEST(CaptureFaults, MalformedAndOutOfRangeOptionsExit2NamingTheFault) {
+  const Case cases[] = {
+      {"--keys 'garbage'", "key \"garbage\" is not T:KEY"},
+      {"--keys '1:a:b'", "unknown key \"a:b\""},
+      {"--keys ':Esc'", "key time \"\""},
+      {"--keys '1:'", "unknown key \"\""},
+      {"--keys '-1:Esc'", "key time \"-1\""},
+      {"--keys '1e400:Esc'", "key time \"1e400\""},
+      {"--keys 'nan:Esc'", "key time \"nan\""},
+      {"--keys 'inf:a'", "key time \"inf\""},
+      {"--keys '1000001:a'", "key time \"1000001\""},
+      {"--keys '1:F11'", "unknown key \"F11\""},
+      {"--keys '1:esc'", "unknown key \"esc\""},
+      {"--keys '1:Ctrl'", "unknown key \"Ctrl\""},
+      {"--keys", "--keys needs a value"},
+      {"--until -1", "--until \"-1\""},
+      {"--until 1e7", "--until \"1e7\""},
+      {"--until 99999999999999999999999", "--until \"99999999999999999999999\""},
+      {"--from -0.5", "--from \"-0.5\""},
+      {"--from 10 --until 10", "--from 10 is not before --until 10"},
+      {"--clock 24:00:00", "--clock \"24:00:00\""},
+      {"--clock 23:60:00", "--clock \"23:60:00\""},
+      {"--clock 23:59:60", "--clock \"23:59:60\""},
+      {"--clock 12:00:00.100", "--clock \"12:00:00.100\""},
+      {"--clock -1:00:00", "--clock \"-1:00:00\""},
+      {"--clock 9:00:00", "--clock \"9:00:00\""},
+      {"--clock ''", "--clock \"\""},
+      {"--seed nan", "--seed \"nan\""},
+      {"--seed 1e39", "--seed \"1e39\""},
+      {"--gif-min-delay 0", "--gif-min-delay \"0\""},
+      {"--gif-min-delay 101", "--gif-min-delay \"101\""},
+      {"--gif-min-delay 1.5", "--gif-min-delay \"1.5\""},
+      {"--shot :x.png", "--shot time \"\""},
+      {"--shot -3:x.png", "--shot time \"-3\""},
+  };
+  for (const Case& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.status, 2) << c.args << "\n" << o.output;
+    EXPECT_EQ(o.output.rfind("drelvanomira-capture: ", 0), 0u) << c.args << "\n" << o.output;
+    EXPECT_NE(o.output.find(c.fault), std::string::npos) << c.args << "\n" << o.output;
+    EXPECT_NE(o.output.find("usage: drelvanomira-capture"), std::string::npos) << o.output;
+  }
+}
+
+TEST(CaptureFaults, ExtremeButValidOptionsRunTheShowToItsEnd) {
+  const char* cases[] = {
+      // A time limit far beyond the show's end: the show ends first.
+      "--until 1000000 --keys '1:a 4:Esc 30:b 31:c'",
+      "--clock 23:59:59.99 --keys '1:a 4:Esc 30:b 31:c'",
+      "--clock 00:00:00 --seed -3e38 --keys '0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 30:b 31:c'",
+      // Keys long after the show has ended change nothing.
+      "--keys '1:? 2:x 3:Esc 4:? 5:x 30:? 31:x 32:c 1000000:Esc'",
+  };
+  for (const char* args : cases) {
+    const Outcome o = RunTool(args);
+    EXPECT_EQ(o.status, 0) << args << "\n" << o.output;
+    EXPECT_EQ(o.output, "") << args;
+  }
+}
+
+TEST(CaptureFaults, AThousandKeysAtOnceAreTakenAsAFlood) {
+  std::string keys;
+  for (int i = 0; i < 1000; ++i) keys += (i % 2 ? "0:Esc " : "0:? ");
+  const Outcome o = RunTool("--keys '" + keys + "'");
+  EXPECT_EQ(o.status, 0) << o.output;
+}
+
+class OutputFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/drelvanomira-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir = tmpl;
+    std::FILE* f = std::fopen((dir + "/plain").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
+  std::string dir;
+};
+
+TEST_F(OutputFaults, AnOutputPathThatCannotBeOpenedExits1NamingPathAndReason) {
+  struct Target {
+    const char* option;
+    const char* suffix;
+  } targets[] = {
+      {"--shot 0.5:", ".png"}, {"--trace ", ".jsonl"}, {"--gif ", ".gif"}, {"--wav ", ".wav"}};
+  for (const Target& t : targets) {
+    // Under a regular file: no directory can be there.
+    const std::string underFile = dir + "/plain/x" + t.suffix;
+    Outcome o = RunTool(std::string("--until 1 ") + t.option + underFile);
+    EXPECT_EQ(o.status, 1) << t.option << o.output;
+    EXPECT_NE(o.output.find("cannot write " + underFile + ": Not a directory"), std::string::npos)
+        << o.output;
+    // The path is a directory.
+    o = RunTool(std::string("--until 1 ") + t.option + dir);
+    EXPECT_EQ(o.status, 1) << t.option << o.output;
+    EXPECT_NE(o.output.find("cannot write " + dir), std::string::npos) << o.output;
+  }
+}
+
+TEST_F(OutputFaults, AFileThatFailsWhileWrittenExits1) {
+  // /dev/full opens, then every write fails: the fault shows only when the data goes out.
+  for (const char* option :
+       {"--trace /dev/full", "--gif /dev/full", "--wav /dev/full", "--shot end:/dev/full"}) {
+    const Outcome o = RunTool(std::string("--keys '4:Esc' --from 4 --until 6 ") + option);
+    EXPECT_EQ(o.status, 1) << option << "\n" << o.output;
+    EXPECT_NE(o.output.find("cannot write /dev/full"), std::string::npos) << option << o.output;
+  }
+}
+
+}  // namespace
