@@ -16,23 +16,31 @@ WEB_PAGE   = $(abspath $(WEB_BUILD))/page
 # Debian's emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps configure build run test test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
+.PHONY: deps test-deps configure build run test test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
 
+# What each task installs is listed in scripts/install-deps.sh.
 deps:
-	@sh scripts/install-deps.sh
+	@sh scripts/install-deps.sh run
 
-configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release \
+test-deps:
+	@sh scripts/install-deps.sh test
+
+configure: test-deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=ON \
 	  -DDRELVANOMIRA_WEB_PAGE=$(WEB_PAGE) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the show: no tests are configured or built.
+run: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(BUILD) --target drelvanomira -j $(JOBS)
 	./$(BUILD)/app/drelvanomira
 
 # The web page's test opens the page that `make web` builds.
-test: build web
+test: build
+	@$(MAKE) --no-print-directory web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 docs: configure
@@ -41,20 +49,21 @@ docs: configure
 
 # The benchmark table (bench/README.md): each case against its peer, measured in the same run.
 # OpenCV, the primitives' peer, is installed only here; cmake runs again so that it is found.
-bench: configure
+bench:
 	@sh scripts/install-deps.sh bench
-	@cmake -S . -B $(BUILD) > /dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD) --target drelvanomira-bench -j $(JOBS)
 	./$(BUILD)/bench/drelvanomira-bench
 
-web: deps
+web:
+	@sh scripts/install-deps.sh web
 	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF -DDRELVANOMIRA_HEADLESS=OFF > /dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (any undefined behaviour
 # fails). The desktop host is left out: SDL and the X libraries report leaks of their own.
-test-sanitize: deps
+test-sanitize: test-deps
 	@cmake -S . -B $(SANITIZE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRELVANOMIRA_DESKTOP=OFF \
 	  "-DCMAKE_CXX_FLAGS=$(SANITIZE_FLAGS)" "-DCMAKE_EXE_LINKER_FLAGS=$(SANITIZE_FLAGS)" > /dev/null
 	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
@@ -63,7 +72,8 @@ test-sanitize: deps
 # The libFuzzer targets (clang). `make fuzz` runs each for FUZZ_SECONDS on a scratch copy of its
 # seed corpus; a crash input is left in $(FUZZ_BUILD)/crashes/<name>/ (keep it under
 # fuzz/regressions/<name>/). `make fuzz-smoke` is the short run CI does.
-fuzz-build: deps
+fuzz-build:
+	@sh scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DDRELVANOMIRA_FUZZ=ON -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF > /dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(FUZZERS:%=%_fuzzer)

@@ -1,26 +1,35 @@
 #!/bin/sh
-# Installs the Debian packages the show needs to build, run and be tested.
-# Only missing packages are installed; apt-get runs through sudo when not root.
+# Installs the Debian packages a task needs; only missing packages are installed, with apt-get
+# (through sudo when not root). The task is the first argument:
+#   run    build and play the show (the default)
+#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, and the web page's tools
+#   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
+#   fuzz   clang with its fuzzer and sanitizer runtime
+#   bench  Google Benchmark and OpenCV, the benchmarks' peer
 set -eu
 
-PACKAGES="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev libx11-dev \
-libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xdotool \
-clang libclang-rt-14-dev"
-
-# The web page: built with emscripten, tested in Chromium driven by Playwright (from npm, below).
-WEB_PACKAGES="emscripten chromium"
+RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
+TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool"
+WEB="emscripten chromium"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
-command -v node > /dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES nodejs"
-command -v npm > /dev/null 2>&1 || WEB_PACKAGES="$WEB_PACKAGES npm"
+command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"
+command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
+# libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
+FUZZ="clang libclang-rt-14-dev"
+BENCH="libbenchmark-dev libopencv-dev"
 
-# The benchmarks' peers (`make bench`, which runs this script with the argument "bench"): not
-# needed to build, run or test the show, so not installed otherwise.
-BENCH_PACKAGES="libopencv-dev"
-WANTED_BENCH=""
-[ "${1:-}" = "bench" ] && WANTED_BENCH="$BENCH_PACKAGES"
+task="${1:-run}"
+case "$task" in
+  run) wanted="$RUN" ;;
+  test) wanted="$RUN $TEST $WEB" ;;
+  web) wanted="$RUN $WEB" ;;
+  fuzz) wanted="$RUN $FUZZ" ;;
+  bench) wanted="$RUN $BENCH" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz or bench)" >&2; exit 2 ;;
+esac
 
 missing=""
-for p in $PACKAGES $WEB_PACKAGES $WANTED_BENCH; do
+for p in $wanted; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
     missing="$missing $p"
   fi
@@ -36,8 +45,10 @@ fi
 
 # The page's test drives Chromium with playwright-core, pinned in tests/web/package-lock.json and
 # installed into tests/web/node_modules (it never downloads a browser of its own).
-web_test="$(dirname "$0")/../tests/web"
-if [ ! -f "$web_test/node_modules/playwright-core/package.json" ]; then
-  echo "Installing playwright-core into tests/web/node_modules"
-  npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
+if [ "$task" = test ] || [ "$task" = web ]; then
+  web_test="$(dirname "$0")/../tests/web"
+  if [ ! -f "$web_test/node_modules/playwright-core/package.json" ]; then
+    echo "Installing playwright-core into tests/web/node_modules"
+    npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
+  fi
 fi

@@ -178,6 +178,12 @@ bool GifWriter::WriteImage(int left, int top, int width, int height, const std::
   GifByteType extension[4];
   EGifGCBToExtension(&control, extension);
   const ColourMap local = palette == global_ ? nullptr : MakeMap(palette);
+  if (!local && gif_->Image.ColorMap != nullptr) {
+    // giflib keeps its own copy of the last frame's local table and, given none for this frame,
+    // drops that copy without freeing it.
+    GifFreeMapObject(gif_->Image.ColorMap);
+    gif_->Image.ColorMap = nullptr;
+  }
   bool ok = EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, 4, extension) != GIF_ERROR &&
             EGifPutImageDesc(gif_, left, top, width, height, false, local.get()) != GIF_ERROR;
   // giflib masks the row it is given in place, so it gets a copy.

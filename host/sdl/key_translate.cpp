@@ -1,10 +1,10 @@
 // SDL key presses and text input as keystrokes: the key table and a small UTF-8 reader.
 #include "host/sdl/key_translate.hpp"
 
-#include "host/keys/cp437.hpp"
-
 #include <array>
 #include <cstdint>
+
+#include "host/keys/cp437.hpp"
 
 namespace sdlhost {
 namespace {

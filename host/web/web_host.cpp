@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "screen/frame_rgba.hpp"
 #include "host/web/web_keys.hpp"
+#include "screen/frame_rgba.hpp"
 
 // The page's side of the seam, in page.js.
 EM_ASYNC_JS(void, drel_wait_start, (), { await drelPage.waitForStart(); });
