@@ -2,29 +2,19 @@
 // files that cannot be written or that fail while written. Each must end with the documented
 // exit status and one message naming the fault; extreme but valid options must just work.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/run_command.hpp"
+
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = testing_support::CommandOutcome;
 
-// Runs the tool through the shell.
 Outcome RunTool(const std::string& args) {
-  const std::string command = std::string(CAPTURE_TOOL) + " " + args + " 2>&1";
-  Outcome o;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) o.output.append(buf, n);
-  const int raw = pclose(pipe);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return o;
+  return testing_support::RunCommand(std::string(CAPTURE_TOOL) + " " + args);
 }
 
 struct Case {

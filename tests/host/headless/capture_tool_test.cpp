@@ -1,7 +1,6 @@
 // The capture tool as users run it: exit statuses, messages, and the files it writes.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,24 +12,15 @@
 #include "host/headless/child_process.hpp"
 #include "tests/host/headless/gif_reading.hpp"
 #include "tests/host/headless/wav_reading.hpp"
+#include "tests/support/run_command.hpp"
 
 namespace {
 
-struct Outcome {
-  int status = -1;
-  std::string output;  // stdout and stderr together
-};
+using Outcome = testing_support::CommandOutcome;
 
 // Runs the tool through the shell; `environment` ("NAME=value ...") is set for it alone.
 Outcome RunTool(const std::string& args, const std::string& environment = "") {
-  const std::string command = environment + " " + std::string(CAPTURE_TOOL) + " " + args + " 2>&1";
-  Outcome o;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) o.output.append(buf, n);
-  const int raw = pclose(pipe);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return o;
+  return testing_support::RunCommand(environment + " " + std::string(CAPTURE_TOOL) + " " + args);
 }
 
 class CaptureTool : public ::testing::Test {
@@ -170,14 +160,9 @@ std::vector<std::uint8_t> VideoFrame(const std::string& ffmpeg, const std::strin
 }
 
 std::string Probe(const std::string& ffprobe, const std::string& path, const std::string& what) {
-  const std::string command =
-      ffprobe + " -v error " + what + " -of default=noprint_wrappers=1:nokey=1 " + path + " 2>&1";
-  std::string out;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  char buf[256];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
-  pclose(pipe);
-  return out;
+  return testing_support::RunCommand(ffprobe + " -v error " + what +
+                                     " -of default=noprint_wrappers=1:nokey=1 " + path)
+      .output;
 }
 
 TEST_F(CaptureTool, AVideoHasSixtyFramesASecondScaledTwiceAndTheSound) {
