@@ -104,9 +104,9 @@ void CheckPut(const Framebuffer& before, const Framebuffer& after, std::int64_t 
   FUZZ_CHECK(after == *expected);
 }
 
-class Session {
+class CallSequence {
  public:
-  explicit Session(FuzzInput& in)
+  explicit CallSequence(FuzzInput& in)
       : in_(in),
         host_({}, std::nullopt, 20 * screen::kNanosPerSecond),
         machine_(host_, Options(in)),
@@ -369,6 +369,6 @@ class Session {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   FuzzInput in(data, size);
-  Session(in).Run();
+  CallSequence(in).Run();
   return 0;
 }
