@@ -1,4 +1,5 @@
-// The desktop host on SDL2: window, frame upload and letterboxing, events, real-time pacing.
+// The desktop host on SDL2: window, frame upload and letterboxing (through a GPU renderer, or
+// straight into the window surface), events, real-time pacing.
 #include "host/sdl/sdl_host.hpp"
 
 #include <SDL.h>
@@ -12,6 +13,7 @@
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
+#include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/stop_signals.hpp"
 #include "screen/palette.hpp"
 
@@ -21,6 +23,8 @@ namespace {
 using std::chrono::milliseconds;
 
 constexpr const char* kTitle = "Drelvanomira";
+// Changed rows this close together are sent as one rectangle: each costs a request to the display.
+constexpr int kRowGap = 8;
 // Events are fetched at most this often while the show runs unslept, to keep the cost low.
 constexpr Pacer::Nanos kPumpInterval = milliseconds(4);
 // A long sleep is cut into pieces so that the window stays answerable.
@@ -31,17 +35,13 @@ bool Invisible(std::string_view driver) {
 }
 
 // The renderer's own 32-bit format, so that uploading and drawing a frame converts nothing.
-Uint32 PreferredFormat(SDL_Renderer* renderer, SDL_Window* window) {
+Uint32 PreferredFormat(SDL_Renderer* renderer) {
   const auto usable = [](Uint32 f) {
     return !SDL_ISPIXELFORMAT_FOURCC(f) && !SDL_ISPIXELFORMAT_INDEXED(f) &&
            SDL_BYTESPERPIXEL(f) == 4;
   };
-  // A renderer that draws on the CPU copies the frame into the window's own pixels; in their
-  // format that is a plain copy, in any other a conversion of every pixel.
-  const Uint32 windowFormat = SDL_GetWindowPixelFormat(window);
   SDL_RendererInfo info{};
   if (SDL_GetRendererInfo(renderer, &info) != 0) return SDL_PIXELFORMAT_ARGB8888;
-  if ((info.flags & SDL_RENDERER_SOFTWARE) != 0 && usable(windowFormat)) return windowFormat;
   for (Uint32 i = 0; i < info.num_texture_formats; ++i)
     if (usable(info.texture_formats[i])) return info.texture_formats[i];
   return SDL_PIXELFORMAT_ARGB8888;
@@ -83,6 +83,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     return nullptr;
   }
 
+  SDL_Texture* gpuTexture = nullptr;
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = InitialWindowScale(usable.w, usable.h);
@@ -90,30 +91,44 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
       kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen::kWidth * scale,
       screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
-  SDL_Texture* texture =
-      renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer, window),
-                                   SDL_TEXTUREACCESS_STREAMING, screen::kWidth, screen::kHeight)
-               : nullptr;
-  if (texture == nullptr) {
-    error = SDL_GetError();
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_Quit();
-    return nullptr;
+  if (renderer != nullptr && DrawsOnTheCpu(renderer)) {
+    // A renderer on the CPU would only copy a frame-sized texture into the window's pixels, the
+    // whole window every frame; writing the changed rows there directly costs a fraction.
+    SDL_DestroyRenderer(renderer);
+    renderer = nullptr;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the native framebuffer, not a texture
+    if (SDL_GetWindowSurface(window) == nullptr) {
+      error = SDL_GetError();
+      SDL_DestroyWindow(window);
+      SDL_Quit();
+      return nullptr;
+    }
+  } else {
+    SDL_Texture* texture =
+        renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer),
+                                     SDL_TEXTUREACCESS_STREAMING, screen::kWidth, screen::kHeight)
+                 : nullptr;
+    if (texture == nullptr) {
+      error = SDL_GetError();
+      if (renderer) SDL_DestroyRenderer(renderer);
+      if (window) SDL_DestroyWindow(window);
+      SDL_Quit();
+      return nullptr;
+    }
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    // Frames are opaque: a texture with an alpha channel would otherwise be blended.
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    gpuTexture = texture;
   }
-  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-  // Frames are opaque: a texture with an alpha channel would otherwise be blended, which on a
-  // renderer that draws on the CPU costs more than everything else the host does.
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
   // Set up before it is shown: the window appears as it stays, at its size and place.
   SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
   SDL_ShowWindow(window);
   SDL_StartTextInput();
 
-  std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, texture));
+  std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, gpuTexture));
   host->audio_ = AudioOut::Open(host->audioError_);
   if (!host->audio_ && host->audioError_.empty()) host->audioError_ = "no audio device";
-  host->Render();
+  host->Redraw();
   SDL_PumpEvents();
   return host;
 }
@@ -122,15 +137,14 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
     : window_(window),
       renderer_(renderer),
       texture_(texture),
-      format_(TextureFormat(texture)),
-      scalesOnTheCpu_(DrawsOnTheCpu(renderer)),
+      format_(texture ? TextureFormat(texture) : nullptr),
       lastPixels_(std::make_unique<screen::Framebuffer>()) {}
 
 SdlHost::~SdlHost() {
   audio_.reset();
-  SDL_FreeFormat(format_);
-  SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (format_) SDL_FreeFormat(format_);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
   SDL_Quit();
 }
@@ -169,9 +183,12 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
           case SDL_WINDOWEVENT_CLOSE:
             closed_ = true;
             break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            surfaceStale_ = true;  // a new surface, its pixels not yet written
+            redraw = true;
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
             redraw = true;  // the show may not present again while it waits
             break;
@@ -196,27 +213,42 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
         break;
     }
   }
-  if (redraw) Render();
+  if (redraw) Redraw();
+}
+
+void SdlHost::Redraw() {
+  if (renderer_ != nullptr)
+    Render();
+  else
+    DrawOnSurface(true);
 }
 
 void SdlHost::Present(const screen::Frame& frame) {
   // Only the rows that changed are converted again, unless the palette changed.
-  int top = 0, bottom = screen::kHeight;
+  changedRows_.clear();
   if (haveFrame_ && frame.palette.colours() == lastColours_) {
     auto row = [](const screen::Framebuffer& fb, int y) {
       return fb.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
     };
-    auto same = [&](int y) {
-      return std::memcmp(row(frame.pixels, y), row(*lastPixels_, y), screen::kWidth) == 0;
-    };
-    while (top < bottom && same(top)) ++top;
-    if (top == bottom) return;  // nothing changed
-    while (same(bottom - 1)) --bottom;
+    for (int y = 0; y < screen::kHeight; ++y) {
+      if (std::memcmp(row(frame.pixels, y), row(*lastPixels_, y), screen::kWidth) == 0) continue;
+      if (!changedRows_.empty() && y - changedRows_.back().second < kRowGap)
+        changedRows_.back().second = y + 1;
+      else
+        changedRows_.emplace_back(y, y + 1);
+    }
+    if (changedRows_.empty()) return;  // nothing changed
+  } else {
+    changedRows_.emplace_back(0, screen::kHeight);
   }
   *lastPixels_ = frame.pixels;
   lastColours_ = frame.palette.colours();
   haveFrame_ = true;
-  Upload(top, bottom);
+  if (renderer_ == nullptr) {
+    DrawOnSurface(false);
+    return;
+  }
+  Upload(changedRows_.front().first, changedRows_.back().second);
   Render();
 }
 
@@ -227,43 +259,73 @@ void SdlHost::Upload(int top, int bottom) {
     const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
     colour[a] = SDL_MapRGBA(format_, c.r, c.g, c.b, 255);
   }
-  const int s = textureScale_;
-  const SDL_Rect rows{0, top * s, screen::kWidth * s, (bottom - top) * s};
+  const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
   void* data = nullptr;
   int pitch = 0;
   if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
-  const std::size_t rowBytes = static_cast<std::size_t>(screen::kWidth) * s * sizeof(Uint32);
   for (int y = top; y < bottom; ++y) {
-    auto* first =
-        static_cast<std::uint8_t*>(data) + static_cast<std::ptrdiff_t>(y - top) * s * pitch;
-    auto* out = reinterpret_cast<Uint32*>(first);
+    auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
+                                          static_cast<std::ptrdiff_t>(y - top) * pitch);
     const std::uint8_t* in = lastPixels_->data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    if (s == 1) {
-      for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
-      continue;
-    }
-    if (s == 2) {
-      for (int x = 0; x < screen::kWidth; ++x) out[2 * x] = out[2 * x + 1] = colour[in[x] & 15];
-    } else {
-      for (int x = 0; x < screen::kWidth; ++x) std::fill_n(out + x * s, s, colour[in[x] & 15]);
-    }
-    for (int copy = 1; copy < s; ++copy) std::memcpy(first + copy * pitch, first, rowBytes);
+    for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
   }
   SDL_UnlockTexture(texture_);
 }
 
-void SdlHost::FitTexture(int scale) {
-  const int wanted = scalesOnTheCpu_ ? std::max(scale, 1) : 1;
-  if (wanted == textureScale_) return;
-  SDL_Texture* texture =
-      SDL_CreateTexture(renderer_, PreferredFormat(renderer_, window_), SDL_TEXTUREACCESS_STREAMING,
-                        screen::kWidth * wanted, screen::kHeight * wanted);
-  if (texture == nullptr) return;  // the present one still serves, scaled by SDL
-  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-  SDL_DestroyTexture(texture_);
-  texture_ = texture;
-  textureScale_ = wanted;
-  if (haveFrame_) Upload(0, screen::kHeight);
+void SdlHost::DrawOnSurface(bool resend) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const bool whole = surfaceStale_ || surface != surface_ || surface->pixels != surfacePixels_ ||
+                     surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  if (!whole && resend) {
+    SDL_UpdateWindowSurface(window_);  // the surface still holds the picture
+    return;
+  }
+  const FrameView view = FitFrame(surface->w, surface->h);
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (whole || !haveFrame_) {
+    // The bars only: the frame covers the rest.
+    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    if (haveFrame_ && view.width > 0) {
+      const SDL_Rect bars[] = {
+          {0, 0, surface->w, view.y},
+          {0, view.y + view.height, surface->w, surface->h - view.y - view.height},
+          {0, view.y, view.x, view.height},
+          {view.x + view.width, view.y, surface->w - view.x - view.width, view.height}};
+      for (const SDL_Rect& bar : bars)
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+    } else {
+      SDL_FillRect(surface, nullptr, black);
+    }
+  }
+  PixelWords colour{};
+  for (int a = 0; a < screen::kAttributes; ++a) {
+    const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
+    colour[a] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  }
+  const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                        surface->format->BytesPerPixel};
+  if (haveFrame_ && (whole || view.scale == 0)) {
+    WriteScaledRows(*lastPixels_, colour, view, 0, screen::kHeight, out);
+  } else if (haveFrame_) {
+    for (const auto& [top, bottom] : changedRows_)
+      WriteScaledRows(*lastPixels_, colour, view, top, bottom, out);
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole || view.scale == 0) {
+    SDL_UpdateWindowSurface(window_);
+    surface_ = surface;
+    surfacePixels_ = surface->pixels;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    surfaceStale_ = false;
+    return;
+  }
+  std::vector<SDL_Rect> rects;
+  rects.reserve(changedRows_.size());
+  for (const auto& [top, bottom] : changedRows_)
+    rects.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
+  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
 }
 
 void SdlHost::Render() {
@@ -271,7 +333,6 @@ void SdlHost::Render() {
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
   const FrameView view = FitFrame(width, height);
-  FitTexture(view.scale);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (haveFrame_ && view.width > 0) {
     // The bars only: the frame covers the rest.

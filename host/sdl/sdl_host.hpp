@@ -3,7 +3,9 @@
 // sleeps so that the show runs at the pace of its own show time on the wall clock. Alt+Enter and
 // F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
 // or SIGTERM end the show. Tones play on the default audio device, in step with show time; with
-// no device the show runs silent at the same pace.
+// no device the show runs silent at the same pace. Where the only renderer would draw on the CPU,
+// there is none: the frame is written straight into the window's own pixels, and only the rows
+// that changed are converted and sent to the display.
 #pragma once
 
 #include <array>
@@ -11,6 +13,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "host/sdl/audio_out.hpp"
 #include "host/sdl/pacer.hpp"
@@ -20,6 +24,7 @@ struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_PixelFormat;
+struct SDL_Surface;
 
 namespace sdlhost {
 
@@ -40,25 +45,32 @@ class SdlHost final : public screen::Host {
   const std::string& audioError() const { return audioError_; }
 
  private:
+  // Without a renderer (both nullptr) frames go into the window surface.
   SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
-  // Converts rows [top, bottom) of the last frame into the texture, at the texture's scale.
+  // Shows the last frame again, as after an expose or a resize.
+  void Redraw();
+  // Writes the changed rows of the last frame into the window surface and sends just them to the
+  // display; when the surface is new or resized, the whole window (bars included) instead. With
+  // `resend` (after an expose) a surface still intact is only sent again.
+  void DrawOnSurface(bool resend);
+  // Converts rows [top, bottom) of the last frame into the texture.
   void Upload(int top, int bottom);
   // Draws the last frame into the window, letterboxed.
   void Render();
-  // A renderer that draws on the CPU scales by a whole factor far more slowly than the frame
-  // is converted, so there the texture is made at the view's scale and copied one to one;
-  // elsewhere it stays one frame large and the GPU scales it.
-  void FitTexture(int scale);
   void ToggleFullScreen();
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
   SDL_Texture* texture_;
   SDL_PixelFormat* format_;  // the texture's, for mapping palette colours to its pixels
-  bool scalesOnTheCpu_;
-  int textureScale_ = 1;
+  // The window surface as last drawn whole; a different one (or a resize) is drawn whole again.
+  SDL_Surface* surface_ = nullptr;
+  void* surfacePixels_ = nullptr;
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  bool surfaceStale_ = true;
   std::unique_ptr<AudioOut> audio_;
   std::string audioError_;
   Pacer pacer_;
@@ -69,6 +81,8 @@ class SdlHost final : public screen::Host {
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   std::array<screen::PaletteColor, screen::kAttributes> lastColours_{};
+  // The runs [first, last) of frame rows that changed since the frame before.
+  std::vector<std::pair<int, int>> changedRows_;
 };
 
 }  // namespace sdlhost

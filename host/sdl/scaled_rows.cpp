@@ -1,0 +1,96 @@
+// Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (one row
+// written, then copied for the others), one plain loop for everything else.
+#include "host/sdl/scaled_rows.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace sdlhost {
+namespace {
+
+const std::uint8_t* FrameRow(const screen::Framebuffer& frame, int y) {
+  return frame.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+}
+
+std::uint8_t* BufferRow(const PixelBuffer& out, int y, int x) {
+  return out.pixels + static_cast<std::ptrdiff_t>(y) * out.pitch +
+         static_cast<std::ptrdiff_t>(x) * out.bytesPerPixel;
+}
+
+void StorePixel(std::uint8_t* at, std::uint32_t word, int bytes) {
+  switch (bytes) {
+    case 4: {
+      std::memcpy(at, &word, 4);
+      break;
+    }
+    case 2: {
+      const auto half = static_cast<std::uint16_t>(word);
+      std::memcpy(at, &half, 2);
+      break;
+    }
+    case 1:
+      *at = static_cast<std::uint8_t>(word);
+      break;
+    default: {
+      // Three bytes: SDL keeps such pixels in memory byte order of the whole word.
+      std::uint8_t b[4];
+      std::memcpy(b, &word, 4);
+      if constexpr (std::endian::native == std::endian::big)
+        std::memcpy(at, b + 1, 3);
+      else
+        std::memcpy(at, b, 3);
+      break;
+    }
+  }
+}
+
+// One frame row at a whole scale into one buffer row.
+void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, std::uint8_t* out,
+                   int bytes) {
+  if (bytes == 4) {
+    auto* words = reinterpret_cast<std::uint32_t*>(out);
+    if (scale == 1) {
+      for (int x = 0; x < screen::kWidth; ++x) words[x] = colour[in[x] & 15];
+    } else if (scale == 2) {
+      for (int x = 0; x < screen::kWidth; ++x) words[2 * x] = words[2 * x + 1] = colour[in[x] & 15];
+    } else {
+      for (int x = 0; x < screen::kWidth; ++x)
+        std::fill_n(words + x * scale, scale, colour[in[x] & 15]);
+    }
+    return;
+  }
+  for (int x = 0; x < screen::kWidth; ++x)
+    for (int i = 0; i < scale; ++i)
+      StorePixel(out + static_cast<std::ptrdiff_t>(x * scale + i) * bytes, colour[in[x] & 15],
+                 bytes);
+}
+
+}  // namespace
+
+void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
+                     const FrameView& view, int top, int bottom, const PixelBuffer& out) {
+  const int bytes = out.bytesPerPixel;
+  if (view.width <= 0 || view.height <= 0) return;
+  if (view.scale == 0) {
+    // Shrunk: each buffer pixel takes the frame pixel nearest its place.
+    for (int y = 0; y < view.height; ++y) {
+      const std::uint8_t* in = FrameRow(frame, y * screen::kHeight / view.height);
+      std::uint8_t* row = BufferRow(out, view.y + y, view.x);
+      for (int x = 0; x < view.width; ++x)
+        StorePixel(row + static_cast<std::ptrdiff_t>(x) * bytes,
+                   colour[in[x * screen::kWidth / view.width] & 15], bytes);
+    }
+    return;
+  }
+  const int s = view.scale;
+  const std::size_t rowBytes = static_cast<std::size_t>(view.width) * bytes;
+  for (int y = std::max(top, 0); y < std::min(bottom, screen::kHeight); ++y) {
+    std::uint8_t* first = BufferRow(out, view.y + y * s, view.x);
+    WriteWholeRow(FrameRow(frame, y), colour, s, first, bytes);
+    for (int copy = 1; copy < s; ++copy)
+      std::memcpy(first + static_cast<std::ptrdiff_t>(copy) * out.pitch, first, rowBytes);
+  }
+}
+
+}  // namespace sdlhost

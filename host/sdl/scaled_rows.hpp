@@ -1,0 +1,30 @@
+// Writes rows of a frame, each pixel as a ready-made colour word, into a pixel buffer of any
+// layout (1 to 4 bytes a pixel, any pitch), scaled into a FrameView: nearest neighbour, by the
+// view's whole scale, or shrunk when the view is smaller than one frame. Pure memory writes, no
+// SDL; the caller owns the buffer and makes sure the view lies inside it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/sdl/frame_view.hpp"
+#include "screen/types.hpp"
+
+namespace sdlhost {
+
+struct PixelBuffer {
+  std::uint8_t* pixels = nullptr;  // the buffer's top left pixel
+  int pitch = 0;                   // bytes from one row to the next
+  int bytesPerPixel = 4;           // 1, 2, 3 or 4; a word's low bytes are stored, in host order
+};
+
+// Each attribute's colour as the buffer's pixel word.
+using PixelWords = std::array<std::uint32_t, screen::kAttributes>;
+
+// Writes frame rows [top, bottom) where `view` places them in `out`. At a whole scale that is
+// rows [view.y + top * scale, view.y + bottom * scale); a shrunk view (scale 0) is always written
+// whole, whatever rows are asked for. Nothing outside the view is touched.
+void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
+                     const FrameView& view, int top, int bottom, const PixelBuffer& out);
+
+}  // namespace sdlhost
