@@ -10,16 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "host/keys/key_press.hpp"
 #include "screen/types.hpp"
 
 namespace sdlhost {
 
-struct KeyPress {
-  enum class Action { Ignore, Type, ToggleFullScreen };
-  Action action = Action::Ignore;
-  screen::KeyStroke key;  // what to type when action is Type
-  bool operator==(const KeyPress&) const = default;
-};
+using hostkeys::KeyPress;
 
 // A key-down event (held keys repeat: each repeat is another press). Keys that type text give
 // Ignore here; their characters arrive as text input.

@@ -10,10 +10,10 @@ namespace webhost {
 namespace {
 
 constexpr KeyPress Type(std::uint8_t ascii) {
-  return {KeyPress::Action::Type, {ascii, 0}};
+  return hostkeys::TypeKey(ascii);
 }
 constexpr KeyPress Extended(std::uint8_t scan) {
-  return {KeyPress::Action::Type, {0, scan}};
+  return hostkeys::ExtendedKey(scan);
 }
 
 struct Named {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "host/keys/key_press.hpp"
 #include "screen/types.hpp"
 
 namespace webhost {
@@ -18,12 +19,7 @@ namespace webhost {
 // Modifier bits as the page passes them with a key press.
 inline constexpr unsigned kCtrl = 1, kAlt = 2, kMeta = 4;
 
-struct KeyPress {
-  enum class Action { Ignore, Type, ToggleFullScreen };
-  Action action = Action::Ignore;
-  screen::KeyStroke key;  // what to type when action is Type
-  bool operator==(const KeyPress&) const = default;
-};
+using hostkeys::KeyPress;
 
 // One keydown event (held keys repeat: each repeat is another press): its `key` value in UTF-8
 // and the modifier bits held.

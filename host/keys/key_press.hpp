@@ -1,0 +1,27 @@
+// What one key-down event means to the show, shared by the hosts that translate keys: type a
+// keystroke, toggle full screen, or nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "screen/types.hpp"
+
+namespace hostkeys {
+
+struct KeyPress {
+  enum class Action { Ignore, Type, ToggleFullScreen };
+  Action action = Action::Ignore;
+  screen::KeyStroke key;  // what to type when action is Type
+  bool operator==(const KeyPress&) const = default;
+};
+
+// An ordinary key: its ASCII code.
+constexpr KeyPress TypeKey(std::uint8_t ascii) {
+  return {KeyPress::Action::Type, {ascii, 0}};
+}
+// An extended key: the character 0 and its PC scan code.
+constexpr KeyPress ExtendedKey(std::uint8_t scan) {
+  return {KeyPress::Action::Type, {0, scan}};
+}
+
+}  // namespace hostkeys
