@@ -4,7 +4,6 @@
 
 #include "screen/services.hpp"
 #include "show/blackout.hpp"
-#include "show/closing/walker_act.hpp"
 #include "show/credit.hpp"
 #include "show/ground/landscape.hpp"
 #include "show/opening/opening.hpp"
@@ -12,6 +11,7 @@
 #include "show/saucer/step.hpp"
 #include "show/state.hpp"
 #include "show/walker/sprites.hpp"
+#include "show/walker/walker_act.hpp"
 
 namespace show {
 namespace {
@@ -29,13 +29,6 @@ void FillVillagerStart() {
     const float r = screen::Rnd();
     villagerTable.villagerLean[i] = std::floor(r * std::cos(villagerIndex) * 3.0f);
   }
-}
-
-void ShowCreditAndWait() {
-  screen::SetTextColor(4);
-  screen::Locate(1, 1);
-  screen::Print(kCreditLine);
-  screen::WaitKey();
 }
 
 }  // namespace

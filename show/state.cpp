@@ -1,9 +1,9 @@
 #include "show/state.hpp"
 
-#include "show/closing/walker_act.hpp"
 #include "show/saucer/eyes.hpp"
 #include "show/saucer/step.hpp"
 #include "show/walker/sprites.hpp"
+#include "show/walker/walker_act.hpp"
 
 namespace show {
 

@@ -89,14 +89,6 @@ void PlaySiren() {
   }
 }
 
-void ShowCreditAndControls() {
-  screen::SetTextColor(4);
-  PrintAt(1, 1, kCreditLine);
-  screen::SetTextColor(2);
-  PrintAt(2, 2, kControls);
-  screen::WaitKey();
-}
-
 }  // namespace
 
 void PlayOpening() {
@@ -111,7 +103,7 @@ void PlayOpening() {
 
   const screen::KeyText key = RunTicker(length);
   if (key == kEsc) PlaySiren();
-  if (key == kQuestion) ShowCreditAndControls();
+  if (key == kQuestion) ShowCreditAndWait(kControls);
   BlackoutPalette();
 }
 

@@ -2,7 +2,7 @@
 // closing line and the final wait, also across midnight. Each run is compared with the act's
 // scenery stepped the same number of times without the walker: outside the walker's last place
 // nothing may differ (no trail), inside it the pose shows over the scenery it covers.
-#include "show/closing/walker_act.hpp"
+#include "show/walker/walker_act.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The walker act. The walker is never drawn here: each half-step restores the saved scenery at
 // the old place, saves the scenery at the new one and puts a prepared pose image over it, so it
 // leaves no trail. The clock alone paces the walk: one clock step per half-step.
-#include "show/closing/walker_act.hpp"
+#include "show/walker/walker_act.hpp"
 
 #include <string>
 
@@ -31,13 +31,6 @@ void HalfStep(float& x, float& y, float& step, const screen::ImageBuffer& pose) 
   screen::Capture(x, y, x + 46, y + 36, WalkerBackground);
   screen::Put(x, y, pose, screen::PutMode::Copy);
   screen::Put(x, y, WalkerBackground, screen::PutMode::Or);
-}
-
-void ShowCreditAndWait() {
-  screen::SetTextColor(4);
-  screen::Locate(1, 1);
-  screen::Print(kCreditLine);
-  screen::WaitKey();
 }
 
 void ShowClosingLine() {
