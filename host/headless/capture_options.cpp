@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "host/common/option_parser.hpp"
 #include "screen/clock.hpp"
 
 namespace headless {
@@ -82,17 +83,110 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool TakesValue(const std::string& flag) {
-  for (const char* f : {"--seed", "--clock", "--keys", "--from", "--until", "--shot", "--trace",
-                        "--gif", "--gif-min-delay", "--wav", "--video"})
-    if (flag == f) return true;
-  return false;
-}
-
 std::string Seconds(screen::ShowTime t) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%g", screen::ToSeconds(t));
   return buf;
+}
+
+// Each handler stores a good value and returns the fault of a bad one (empty when good).
+
+std::string TakeSeed(const std::string& value, std::optional<float>& seed) {
+  seed = ParseSeed(value);
+  return seed ? "" : hostcommon::BadValue("seed", value, "is not a number");
+}
+
+std::string TakeClock(const std::string& value, double& clockStart) {
+  if (screen::ParseTimeOfDay(value.c_str(), clockStart)) return "";
+  return hostcommon::BadValue("clock", value, "is not HH:MM:SS or HH:MM:SS.hh");
+}
+
+std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {
+  std::string fault;
+  const auto more = ParseKeyScript(value, fault);
+  if (!more) return "--keys: " + fault;
+  keys.insert(keys.end(), more->begin(), more->end());
+  return "";
+}
+
+// --from and --until.
+template <typename Time>
+std::string TakeTime(const char* name, const std::string& value, Time& time) {
+  const auto t = ParseShowSeconds(value);
+  if (!t) return hostcommon::BadValue(name, value, "is not a number of seconds from 0 to 1000000");
+  time = *t;
+  return "";
+}
+
+std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) {
+  const std::size_t colon = value.find(':');
+  if (colon == std::string::npos || colon + 1 == value.size())
+    return hostcommon::BadValue("shot", value, "is not T:FILE.png");
+  ShotRequest shot{std::nullopt, value.substr(colon + 1)};
+  const std::string time = value.substr(0, colon);
+  if (time != "end") {
+    shot.at = ParseShowSeconds(time);
+    if (!shot.at) return "--shot time \"" + time + "\" is not a number of seconds or \"end\"";
+  }
+  shots.push_back(std::move(shot));
+  return "";
+}
+
+std::string TakeGifMinDelay(const std::string& value, int& gifMinDelay) {
+  const auto cs = ParseWhole(value, 1, kMaxGifMinDelay);
+  if (!cs)
+    return hostcommon::BadValue(
+        "gif-min-delay", value,
+        "is not a whole number of centiseconds from 1 to " + std::to_string(kMaxGifMinDelay));
+  gifMinDelay = *cs;
+  return "";
+}
+
+std::string TakeVideo(const std::string& value, std::optional<std::string>& videoPath) {
+  if (!EndsWith(value, ".mp4") && !EndsWith(value, ".webm"))
+    return hostcommon::BadValue("video", value, "does not end in .mp4 or .webm");
+  videoPath = value;
+  return "";
+}
+
+// A path is taken as it is: whether it can be written is the tool's to find out.
+hostcommon::Option PathOption(const char* name, std::optional<std::string>& path) {
+  return {name, "FILE", [&path](const std::string& value) {
+            path = value;
+            return std::string();
+          }};
+}
+
+// The options, each storing into `o`.
+std::vector<hostcommon::Option> CaptureOptionTable(CaptureOptions& o) {
+  using Value = const std::string&;
+  return {
+      {"seed", "N", [&o](Value v) { return TakeSeed(v, o.seed); }},
+      {"clock", "HH:MM:SS.hh", [&o](Value v) { return TakeClock(v, o.clockStart); }},
+      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return TakeKeys(v, o.keys); }},
+      {"from", "T", [&o](Value v) { return TakeTime("from", v, o.window.from); }},
+      {"until", "T", [&o](Value v) { return TakeTime("until", v, o.window.until); }},
+      {"shot", "T:FILE.png", [&o](Value v) { return TakeShot(v, o.shots); }},
+      PathOption("trace", o.tracePath),
+      PathOption("gif", o.gifPath),
+      {"gif-min-delay", "CS", [&o](Value v) { return TakeGifMinDelay(v, o.gifMinDelay); }},
+      PathOption("wav", o.wavPath),
+      {"video", "FILE.mp4|FILE.webm", [&o](Value v) { return TakeVideo(v, o.videoPath); }},
+  };
+}
+
+// The faults no single option shows; empty when there is none.
+std::string CheckCombination(const CaptureOptions& options) {
+  const RecordingWindow& window = options.window;
+  if (window.until && window.from >= *window.until)
+    return "--from " + Seconds(window.from) + " is not before --until " + Seconds(*window.until);
+  return "";
+}
+
+// Keys typed at the same time keep the order they were given in.
+void SortKeys(std::vector<ScriptedKey>& keys) {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
 }
 
 }  // namespace
@@ -100,96 +194,11 @@ std::string Seconds(screen::ShowTime t) {
 std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args,
                                                   std::string& error) {
   CaptureOptions options;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& flag = args[i];
-    if (flag == "--help" || flag == "-h") {
-      options.help = true;
-      continue;
-    }
-    if (!TakesValue(flag)) {
-      error = "unknown option \"" + flag + "\"";
-      return std::nullopt;
-    }
-    if (i + 1 >= args.size()) {
-      error = flag + " needs a value";
-      return std::nullopt;
-    }
-    const std::string& value = args[++i];
-    if (flag == "--seed") {
-      options.seed = ParseSeed(value);
-      if (!options.seed) {
-        error = "--seed \"" + value + "\" is not a number";
-        return std::nullopt;
-      }
-    } else if (flag == "--clock") {
-      if (!screen::ParseTimeOfDay(value.c_str(), options.clockStart)) {
-        error = "--clock \"" + value + "\" is not HH:MM:SS or HH:MM:SS.hh";
-        return std::nullopt;
-      }
-    } else if (flag == "--keys") {
-      std::string fault;
-      auto keys = ParseKeyScript(value, fault);
-      if (!keys) {
-        error = "--keys: " + fault;
-        return std::nullopt;
-      }
-      options.keys.insert(options.keys.end(), keys->begin(), keys->end());
-    } else if (flag == "--from" || flag == "--until") {
-      const auto t = ParseShowSeconds(value);
-      if (!t) {
-        error = flag + " \"" + value + "\" is not a number of seconds from 0 to 1000000";
-        return std::nullopt;
-      }
-      if (flag == "--from")
-        options.window.from = *t;
-      else
-        options.window.until = *t;
-    } else if (flag == "--shot") {
-      const std::size_t colon = value.find(':');
-      if (colon == std::string::npos || colon + 1 == value.size()) {
-        error = "--shot \"" + value + "\" is not T:FILE.png";
-        return std::nullopt;
-      }
-      ShotRequest shot{std::nullopt, value.substr(colon + 1)};
-      const std::string time = value.substr(0, colon);
-      if (time != "end") {
-        shot.at = ParseShowSeconds(time);
-        if (!shot.at) {
-          error = "--shot time \"" + time + "\" is not a number of seconds or \"end\"";
-          return std::nullopt;
-        }
-      }
-      options.shots.push_back(std::move(shot));
-    } else if (flag == "--trace") {
-      options.tracePath = value;
-    } else if (flag == "--gif") {
-      options.gifPath = value;
-    } else if (flag == "--gif-min-delay") {
-      const auto cs = ParseWhole(value, 1, kMaxGifMinDelay);
-      if (!cs) {
-        error = "--gif-min-delay \"" + value +
-                "\" is not a whole number of centiseconds from 1 to " +
-                std::to_string(kMaxGifMinDelay);
-        return std::nullopt;
-      }
-      options.gifMinDelay = *cs;
-    } else if (flag == "--wav") {
-      options.wavPath = value;
-    } else if (flag == "--video") {
-      if (!EndsWith(value, ".mp4") && !EndsWith(value, ".webm")) {
-        error = "--video \"" + value + "\" does not end in .mp4 or .webm";
-        return std::nullopt;
-      }
-      options.videoPath = value;
-    }
-  }
-  if (options.window.until && options.window.from >= *options.window.until) {
-    error = "--from " + Seconds(options.window.from) + " is not before --until " +
-            Seconds(*options.window.until);
-    return std::nullopt;
-  }
-  std::stable_sort(options.keys.begin(), options.keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
+  const hostcommon::OptionWords words = hostcommon::ParseOptions(CaptureOptionTable(options), args);
+  error = words.fault.empty() ? CheckCombination(options) : words.fault;
+  if (!error.empty()) return std::nullopt;
+  options.help = words.help;
+  SortKeys(options.keys);
   return options;
 }
 

@@ -2,8 +2,8 @@
 //   drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys "T:KEY T:KEY ..."]
 //                        [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]
 //                        [--gif FILE] [--gif-min-delay CS] [--wav FILE] [--video FILE.mp4|.webm]
-// Parsing only checks the arguments themselves; whether files can be written and ffmpeg run is
-// the tool's to find out.
+// Each option also reads as --name=value. Parsing only checks the arguments themselves; whether
+// files can be written and ffmpeg run is the tool's to find out.
 #pragma once
 
 #include <optional>
