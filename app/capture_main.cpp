@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,24 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-}  // namespace
+// The outputs of one run and the recorders that write them.
+struct Recording {
+  std::optional<std::string> ffmpeg;  // for --video
+  std::unique_ptr<std::FILE, FileCloser> trace;
+  std::unique_ptr<headless::ShotWriter> shots;
+  std::unique_ptr<headless::TraceWriter> traceWriter;
+  std::unique_ptr<headless::GifWriter> gif;
+  std::unique_ptr<headless::WavWriter> wav;
+  std::unique_ptr<headless::VideoWriter> video;
+  std::unique_ptr<headless::ProgressMeter> progress;
+};
 
-int main(int argc, char** argv) {
+// The exit status when the tool ends here: a fault (2) or --help (0).
+std::optional<int> ReadOptions(int argc, char** argv,
+                               std::optional<headless::CaptureOptions>& options) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
-  const auto options = headless::ParseCaptureOptions(args, error);
+  options = headless::ParseCaptureOptions(args, error);
   if (!options) {
     std::fprintf(stderr, "drelvanomira-capture: %s\n%s\n", error.c_str(), headless::kCaptureUsage);
     return 2;
@@ -88,78 +101,93 @@ int main(int argc, char** argv) {
     std::printf("%s\n", headless::kCaptureHelp);
     return 0;
   }
+  return std::nullopt;
+}
 
-  std::optional<std::string> ffmpeg;
-  if (options->videoPath) {
+// Finds ffmpeg for a video and makes sure the shots and the trace can be written, before the run.
+bool CheckOutputs(const headless::CaptureOptions& options, Recording& recording) {
+  std::optional<std::string>& ffmpeg = recording.ffmpeg;
+  if (options.videoPath) {
     const char* path = std::getenv("PATH");
     ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
     if (!ffmpeg) {
       std::fprintf(stderr,
                    "drelvanomira-capture: --video needs ffmpeg, which is not on PATH "
                    "(on Debian: apt-get install ffmpeg)\n");
-      return 1;
+      return false;
     }
   }
-  for (const auto& shot : options->shots)
-    if (!CheckWritable(shot.path)) return 1;
-  std::unique_ptr<std::FILE, FileCloser> trace;
-  if (options->tracePath) {
-    trace.reset(std::fopen(options->tracePath->c_str(), "w"));
+  for (const auto& shot : options.shots)
+    if (!CheckWritable(shot.path)) return false;
+  std::unique_ptr<std::FILE, FileCloser>& trace = recording.trace;
+  if (options.tracePath) {
+    trace.reset(std::fopen(options.tracePath->c_str(), "w"));
     if (!trace) {
-      CannotWrite(*options->tracePath, std::strerror(errno));
-      return 1;
+      CannotWrite(*options.tracePath, std::strerror(errno));
+      return false;
     }
   }
+  return true;
+}
 
+screen::Machine::Options MachineOptions(const headless::CaptureOptions& options) {
   screen::Machine::Options machineOptions;
-  machineOptions.clockStart = options->clockStart;
-  machineOptions.seed = options->seed;
-  const headless::RecordingWindow& window = options->window;
+  machineOptions.clockStart = options.clockStart;
+  machineOptions.seed = options.seed;
+  return machineOptions;
+}
 
-  headless::HeadlessHost host(options->keys, window.until);
-  auto shots = std::make_unique<headless::ShotWriter>(options->shots);
-  host.AddRecorder(*shots);
-  std::unique_ptr<headless::TraceWriter> traceWriter;
-  if (trace) {
-    traceWriter = std::make_unique<headless::TraceWriter>(trace.get());
-    host.AddRecorder(*traceWriter);
+// Opens a recorder for each output asked for and adds it to the host; false (with the fault
+// reported) when a file cannot be written.
+bool SetUpRecorders(const headless::CaptureOptions& options,
+                    const screen::Machine::Options& machineOptions, headless::HeadlessHost& host,
+                    Recording& recording) {
+  const headless::RecordingWindow& window = options.window;
+  recording.shots = std::make_unique<headless::ShotWriter>(options.shots);
+  host.AddRecorder(*recording.shots);
+  if (recording.trace) {
+    recording.traceWriter = std::make_unique<headless::TraceWriter>(recording.trace.get());
+    host.AddRecorder(*recording.traceWriter);
   }
-  std::unique_ptr<headless::GifWriter> gif;
-  if (options->gifPath) {
-    gif = OpenWriter<headless::GifWriter>(host, *options->gifPath, window, options->gifMinDelay);
-    if (!gif) return 1;
+  if (options.gifPath) {
+    recording.gif =
+        OpenWriter<headless::GifWriter>(host, *options.gifPath, window, options.gifMinDelay);
+    if (!recording.gif) return false;
   }
-  std::unique_ptr<headless::WavWriter> wav;
-  if (options->wavPath) {
-    wav = OpenWriter<headless::WavWriter>(host, *options->wavPath, window);
-    if (!wav) return 1;
+  if (options.wavPath) {
+    recording.wav = OpenWriter<headless::WavWriter>(host, *options.wavPath, window);
+    if (!recording.wav) return false;
   }
-  std::unique_ptr<headless::VideoWriter> video;
-  if (options->videoPath) {
-    video = OpenWriter<headless::VideoWriter>(host, *options->videoPath, window, *ffmpeg);
-    if (!video) return 1;
+  if (options.videoPath) {
+    recording.video =
+        OpenWriter<headless::VideoWriter>(host, *options.videoPath, window, *recording.ffmpeg);
+    if (!recording.video) return false;
   }
-  std::unique_ptr<headless::ProgressMeter> progress;
   if (isatty(STDERR_FILENO)) {
-    progress = std::make_unique<headless::ProgressMeter>(
-        stderr, window, RunEnd(*options, machineOptions), WallSeconds);
-    host.AddRecorder(*progress);
+    recording.progress = std::make_unique<headless::ProgressMeter>(
+        stderr, window, RunEnd(options, machineOptions), WallSeconds);
+    host.AddRecorder(*recording.progress);
   }
+  return true;
+}
 
-  const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
-
+// Reports every output that could not be written (exit 1), else a show stopped by the time
+// limit (exit 3); 0 when the run ended as asked.
+int Report(const headless::CaptureOptions& options, const Recording& recording,
+           const headless::RunResult& result) {
   int status = 0;
   auto report = [&status](const std::string& fault) {
     if (fault.empty()) return;
     std::fprintf(stderr, "drelvanomira-capture: cannot write %s\n", fault.c_str());
     status = 1;
   };
-  report(shots->error());
-  if (trace && (std::fflush(trace.get()) != 0 || std::ferror(trace.get())))
-    report(*options->tracePath + ": " + std::strerror(errno));
-  if (gif) report(gif->error());
-  if (wav) report(wav->error());
-  if (video) report(video->error());
+  report(recording.shots->error());
+  if (recording.trace &&
+      (std::fflush(recording.trace.get()) != 0 || std::ferror(recording.trace.get())))
+    report(*options.tracePath + ": " + std::strerror(errno));
+  if (recording.gif) report(recording.gif->error());
+  if (recording.wav) report(recording.wav->error());
+  if (recording.video) report(recording.video->error());
   if (status != 0) return status;
   if (result.ending == headless::Ending::LimitReached) {
     std::fprintf(stderr,
@@ -168,4 +196,18 @@ int main(int argc, char** argv) {
     return 3;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::optional<headless::CaptureOptions> options;
+  if (const std::optional<int> status = ReadOptions(argc, argv, options)) return *status;
+  Recording recording;
+  if (!CheckOutputs(*options, recording)) return 1;
+  const screen::Machine::Options machineOptions = MachineOptions(*options);
+  headless::HeadlessHost host(options->keys, options->window.until);
+  if (!SetUpRecorders(*options, machineOptions, host, recording)) return 1;
+  const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
+  return Report(*options, recording, result);
 }
