@@ -1,9 +1,11 @@
 // Picks the window's renderer. SDL's first choice (a GPU renderer where there is one) is kept,
 // except a GL whose "GPU" is a rasteriser on the CPU (llvmpipe, softpipe, swrast: virtual
 // machines, remote desktops, Xvfb): drawing one textured frame through it costs several times
-// more CPU than SDL's own software renderer blitting into the window's native framebuffer, which
-// is then taken instead. A renderer named by the user (SDL_RENDER_DRIVER) is always kept.
-// No vsync in either case: frames are paced by show time.
+// more CPU, so SDL's software renderer is created instead, on the window's native framebuffer
+// (not one emulated through that same GL); should that fail, SDL's first choice again. A renderer
+// named by the user (SDL_RENDER_DRIVER) is always kept. The desktop host does not draw through a
+// software renderer, however it came: it frees it and writes the frame's changed rows straight
+// into the window surface (SdlHost::Open). No vsync: frames are paced by show time.
 #pragma once
 
 struct SDL_Renderer;

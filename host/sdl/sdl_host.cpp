@@ -58,10 +58,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
   return SDL_AllocFormat(format);
 }
 
-}  // namespace
-
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
-  InstallStopSignals();
+// Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
+// why otherwise.
+bool StartVideo(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
@@ -73,64 +72,103 @@ std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
-    return nullptr;
+    return false;
   }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver == nullptr || Invisible(driver)) {
     error =
         std::string("SDL found only its invisible \"") + (driver ? driver : "") + "\" video driver";
     SDL_Quit();
-    return nullptr;
+    return false;
   }
+  return true;
+}
 
-  SDL_Texture* gpuTexture = nullptr;
+// The show's window, hidden until it is set up, at the largest whole scale the display's usable
+// area holds.
+SDL_Window* MakeWindow() {
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);
   const int scale = InitialWindowScale(usable.w, usable.h);
-  SDL_Window* window = SDL_CreateWindow(
-      kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, screen::kWidth * scale,
-      screen::kHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          screen::kWidth * scale, screen::kHeight * scale,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+}
+
+// How frames reach the window: through a GPU renderer and its streaming texture, or (both null)
+// written straight into the window surface.
+struct Drawing {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+};
+
+// Drops a renderer that draws on the CPU for the window surface: that renderer would only copy a
+// frame-sized texture into the window's pixels, the whole window every frame; writing the changed
+// rows there directly costs a fraction.
+bool UseWindowSurface(SDL_Window* window, SDL_Renderer* renderer, std::string& error) {
+  SDL_DestroyRenderer(renderer);
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the native framebuffer, not a texture
+  if (SDL_GetWindowSurface(window) == nullptr) {
+    error = SDL_GetError();
+    return false;
+  }
+  return true;
+}
+
+// The renderer's streaming texture, which each frame is converted into.
+bool UseRenderer(SDL_Renderer* renderer, Drawing& drawing, std::string& error) {
+  SDL_Texture* texture =
+      renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer), SDL_TEXTUREACCESS_STREAMING,
+                                   screen::kWidth, screen::kHeight)
+               : nullptr;
+  if (texture == nullptr) {
+    error = SDL_GetError();
+    if (renderer) SDL_DestroyRenderer(renderer);
+    return false;
+  }
+  SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+  // Frames are opaque: a texture with an alpha channel would otherwise be blended.
+  SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+  drawing = {renderer, texture};
+  return true;
+}
+
+// A GPU renderer where there is one, else the window surface; false with `error` saying why
+// neither can be had (nothing is left to free but the window).
+bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
-  if (renderer != nullptr && DrawsOnTheCpu(renderer)) {
-    // A renderer on the CPU would only copy a frame-sized texture into the window's pixels, the
-    // whole window every frame; writing the changed rows there directly costs a fraction.
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the native framebuffer, not a texture
-    if (SDL_GetWindowSurface(window) == nullptr) {
-      error = SDL_GetError();
-      SDL_DestroyWindow(window);
-      SDL_Quit();
-      return nullptr;
-    }
-  } else {
-    SDL_Texture* texture =
-        renderer ? SDL_CreateTexture(renderer, PreferredFormat(renderer),
-                                     SDL_TEXTUREACCESS_STREAMING, screen::kWidth, screen::kHeight)
-                 : nullptr;
-    if (texture == nullptr) {
-      error = SDL_GetError();
-      if (renderer) SDL_DestroyRenderer(renderer);
-      if (window) SDL_DestroyWindow(window);
-      SDL_Quit();
-      return nullptr;
-    }
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
-    // Frames are opaque: a texture with an alpha channel would otherwise be blended.
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-    gpuTexture = texture;
+  if (renderer != nullptr && DrawsOnTheCpu(renderer))
+    return UseWindowSurface(window, renderer, error);
+  return UseRenderer(renderer, drawing, error);
+}
+
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
+  InstallStopSignals();
+  if (!StartVideo(error)) return nullptr;
+  SDL_Window* window = MakeWindow();
+  Drawing drawing;
+  if (!ChooseDrawing(window, drawing, error)) {
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
   }
   // Set up before it is shown: the window appears as it stays, at its size and place.
   SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
   SDL_ShowWindow(window);
   SDL_StartTextInput();
 
-  std::unique_ptr<SdlHost> host(new SdlHost(window, renderer, gpuTexture));
-  host->audio_ = AudioOut::Open(host->audioError_);
-  if (!host->audio_ && host->audioError_.empty()) host->audioError_ = "no audio device";
+  std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
+  host->OpenAudio();
   host->Redraw();
   SDL_PumpEvents();
   return host;
+}
+
+void SdlHost::OpenAudio() {
+  audio_ = AudioOut::Open(audioError_);
+  if (!audio_ && audioError_.empty()) audioError_ = "no audio device";
 }
 
 SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture)

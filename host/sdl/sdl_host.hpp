@@ -47,6 +47,8 @@ class SdlHost final : public screen::Host {
  private:
   // Without a renderer (both nullptr) frames go into the window surface.
   SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
+  // Opens the default audio device; without one, audioError() says why.
+  void OpenAudio();
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
   // Shows the last frame again, as after an expose or a resize.
