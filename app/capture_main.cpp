@@ -2,7 +2,8 @@
 // and writes what it showed: PNG shots of chosen moments, a JSON Lines trace, an animated GIF,
 // a WAV of the speaker and a video (through ffmpeg), the last three over --from..--until.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
-// missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending.
+// missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending,
+// 128 + the signal when SIGINT or SIGTERM stopped the run.
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/child_process.hpp"
+#include "host/common/exit_status.hpp"
+#include "host/common/output_path.hpp"
+#include "host/common/stop_signals.hpp"
 #include "host/headless/capture_options.hpp"
-#include "host/headless/child_process.hpp"
 #include "host/headless/gif_writer.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/progress_meter.hpp"
@@ -36,14 +40,23 @@ void CannotWrite(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", path.c_str(), reason.c_str());
 }
 
-// Fails early, before the run, on a path that cannot be written.
-bool CheckWritable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    CannotWrite(path, std::strerror(errno));
-    return false;
+// Fails early, before anything is opened, on the first output path that cannot be written.
+bool CheckOutputPaths(const headless::CaptureOptions& options) {
+  std::vector<std::string> paths;
+  for (const auto& shot : options.shots) paths.push_back(shot.path);
+  for (const auto* path : {&options.tracePath, &options.gifPath, &options.wavPath})
+    if (*path) paths.push_back(**path);
+  if (options.videoPath) {
+    paths.push_back(*options.videoPath);
+    for (std::string& helper : headless::VideoWriter::HelperFiles(*options.videoPath))
+      paths.push_back(std::move(helper));
   }
-  std::fclose(f);
+  for (const std::string& path : paths) {
+    if (const auto fault = hostcommon::CheckOutputPath(path)) {
+      CannotWrite(path, *fault);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -88,11 +101,12 @@ int main(int argc, char** argv) {
     std::printf("%s\n", headless::kCaptureHelp);
     return 0;
   }
+  hostcommon::InstallStopSignals();
 
   std::optional<std::string> ffmpeg;
   if (options->videoPath) {
     const char* path = std::getenv("PATH");
-    ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
+    ffmpeg = hostcommon::FindOnPath("ffmpeg", path ? path : "");
     if (!ffmpeg) {
       std::fprintf(stderr,
                    "drelvanomira-capture: --video needs ffmpeg, which is not on PATH "
@@ -100,8 +114,7 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (const auto& shot : options->shots)
-    if (!CheckWritable(shot.path)) return 1;
+  if (!CheckOutputPaths(*options)) return 1;
   std::unique_ptr<std::FILE, FileCloser> trace;
   if (options->tracePath) {
     trace.reset(std::fopen(options->tracePath->c_str(), "w"));
@@ -117,6 +130,7 @@ int main(int argc, char** argv) {
   const headless::RecordingWindow& window = options->window;
 
   headless::HeadlessHost host(options->keys, window.until);
+  host.StopWhen(hostcommon::StopRequested);
   auto shots = std::make_unique<headless::ShotWriter>(options->shots);
   host.AddRecorder(*shots);
   std::unique_ptr<headless::TraceWriter> traceWriter;
@@ -147,6 +161,12 @@ int main(int argc, char** argv) {
   }
 
   const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
+  if (result.ending == headless::Ending::Interrupted) {
+    // The recorders were not finished; the video's helper files go with its writer.
+    std::fprintf(stderr, "drelvanomira-capture: interrupted by %s\n",
+                 hostcommon::SignalName(hostcommon::StopSignal()).c_str());
+    return 128 + hostcommon::StopSignal();
+  }
 
   int status = 0;
   auto report = [&status](const std::string& fault) {
