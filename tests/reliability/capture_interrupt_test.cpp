@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/common/child_process.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -21,13 +22,6 @@ using std::chrono::seconds;
 
 class CaptureInterrupt : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-interrupt-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::filesystem::remove_all(dir_); }
-
   // Starts the tool with `args` and sends `signal` once `growing` holds more than `bytes`; the
   // tool's exit status and what it said on standard error.
   std::pair<hostcommon::ExitStatus, std::string> Interrupt(
@@ -58,7 +52,8 @@ class CaptureInterrupt : public ::testing::Test {
     return {status.value_or(hostcommon::ExitStatus{}), said};
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"interrupt"};
+  const std::string dir_ = scratch_.path();
 };
 
 TEST_F(CaptureInterrupt, ASignalEndsALongRecordingWithOneLineAndItsStatus) {

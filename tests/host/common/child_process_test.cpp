@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/host/common/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -80,17 +80,20 @@ TEST(ChildProcess, AReaderThatExitsEarlyGivesEpipeNotASignal) {
   EXPECT_TRUE(child.Wait().Succeeded());
 }
 
-class ChildPaths : public hostcommontest::ScratchDir {};
+class ChildPaths : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir scratch_{"host"};
+};
 
 TEST_F(ChildPaths, AProgramThatCannotStartIsRefusedWithTheReason) {
-  const std::string plain = Write("plain", "not a program\n");
+  const std::string plain = scratch_.Write("plain", "not a program\n");
   const struct {
     std::string program;
     const char* reason;
   } cases[] = {
-      {Path("missing"), "No such file or directory"},
-      {dir_, "Permission denied"},   // a directory
-      {plain, "Permission denied"},  // not executable
+      {scratch_.Path("missing"), "No such file or directory"},
+      {scratch_.path(), "Permission denied"},  // a directory
+      {plain, "Permission denied"},            // not executable
   };
   for (const auto& c : cases) {
     ChildProcess child;
@@ -151,46 +154,50 @@ TEST(ChildProcess, AChildStillRunningIsKilledAndReapedWhenLetGo) {
   EXPECT_EQ(errno, ESRCH);
 }
 
-TEST(ChildProcess, EnvironmentErrorsAndAnExtraDescriptorReachTheirPlaces) {
-  ChildProcess child;
-  ChildProcess::Options options = Capturing();
-  options.err = ChildProcess::Output::Capture;
-  options.extraOut = 3;
-  options.environment = {{"DRELVANOMIRA_SET", "1"}, {"HOME", std::nullopt}};
-  std::string reason;
-  ASSERT_TRUE(child.Start(
-      {"/bin/sh", "-c", "echo \"$DRELVANOMIRA_SET-${HOME-none}\"; echo oops >&2; echo extra >&3"},
-      options, reason))
-      << reason;
-  EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Out), "1-none\n");
-  EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Err), "oops\n");
-  EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Extra), "extra\n");
-  EXPECT_TRUE(child.Wait().Succeeded());
-}
-
-TEST(ChildProcess, ErrorsToOutputShareOneStream) {
-  ChildProcess child;
-  ChildProcess::Options options = Capturing();
-  options.errorsToOut = true;
-  std::string reason;
-  ASSERT_TRUE(child.Start({"/bin/sh", "-c", "echo a; echo b >&2; echo c"}, options, reason));
-  EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Out), "a\nb\nc\n");
-  EXPECT_TRUE(child.Wait().Succeeded());
+TEST(ChildProcess, EnvironmentAndEachCapturedStreamReachTheirPlaces) {
+  const struct {
+    bool errorsToOut;
+    const char* out;
+    const char* err;
+  } cases[] = {
+      {false, "1-none\nend\n", "oops\n"},
+      {true, "1-none\noops\nend\n", ""},  // standard error is not captured on its own then
+  };
+  for (const auto& c : cases) {
+    ChildProcess child;
+    ChildProcess::Options options = Capturing();
+    options.err = ChildProcess::Output::Capture;
+    options.errorsToOut = c.errorsToOut;
+    options.extraOut = 3;
+    options.environment = {{"DRELVANOMIRA_SET", "1"}, {"HOME", std::nullopt}};
+    std::string reason;
+    ASSERT_TRUE(child.Start({"/bin/sh", "-c",
+                             "echo \"$DRELVANOMIRA_SET-${HOME-none}\"; echo oops >&2; "
+                             "echo extra >&3; echo end"},
+                            options, reason))
+        << reason;
+    EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Out), c.out);
+    EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Err), c.err);
+    EXPECT_EQ(ReadAll(child, ChildProcess::Stream::Extra), "extra\n");
+    EXPECT_TRUE(child.Wait().Succeeded());
+  }
 }
 
 TEST_F(ChildPaths, FindOnPathTakesOnlyARegularExecutableFile) {
-  for (const char* folder : {"a", "b", "c"}) std::filesystem::create_directory(Path(folder));
-  std::filesystem::create_directory(Path("a/prog"));  // a directory of that name
-  Write("b/prog", "not executable\n");
-  const std::string real = Write("c/prog", "#!/bin/sh\n");
+  for (const char* folder : {"a", "b", "c"})
+    std::filesystem::create_directory(scratch_.Path(folder));
+  std::filesystem::create_directory(scratch_.Path("a/prog"));  // a directory of that name
+  scratch_.Write("b/prog", "not executable\n");
+  const std::string real = scratch_.Write("c/prog", "#!/bin/sh\n");
   chmod(real.c_str(), 0755);
-  const std::string path = Path("a") + ":" + Path("b") + ":" + Path("c");
+  const std::string path = scratch_.Path("a") + ":" + scratch_.Path("b") + ":" + scratch_.Path("c");
 
   EXPECT_EQ(hostcommon::FindOnPath("prog", path), real);
-  EXPECT_EQ(hostcommon::FindOnPath("prog", Path("a") + ":" + Path("b")), std::nullopt);
+  EXPECT_EQ(hostcommon::FindOnPath("prog", scratch_.Path("a") + ":" + scratch_.Path("b")),
+            std::nullopt);
   EXPECT_EQ(hostcommon::FindOnPath("other", path), std::nullopt);
   EXPECT_EQ(hostcommon::FindOnPath(real, ""), real);  // a path is only checked
-  EXPECT_EQ(hostcommon::FindOnPath(Path("a/prog"), path), std::nullopt);
+  EXPECT_EQ(hostcommon::FindOnPath(scratch_.Path("a/prog"), path), std::nullopt);
 }
 
 }  // namespace

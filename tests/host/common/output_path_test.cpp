@@ -7,35 +7,41 @@
 
 #include <filesystem>
 
-#include "tests/host/common/scratch_dir.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
-class OutputPath : public hostcommontest::ScratchDir {};
+class OutputPath : public ::testing::Test {
+ protected:
+  testing_support::ScratchDir scratch_{"host"};
+};
 
 TEST_F(OutputPath, TellsWhyAPathCannotBeWrittenAndChangesNothing) {
-  const std::string kept = Write("kept", "precious\n");
-  std::filesystem::create_directory(Path("folder"));
+  const std::string kept = scratch_.Write("kept", "precious\n");
+  std::filesystem::create_directory(scratch_.Path("folder"));
   const struct {
     std::string path;
     std::optional<std::string> fault;
   } cases[] = {
-      {Path("new.png"), std::nullopt},         {kept, std::nullopt},
-      {Path("folder"), "Is a directory"},      {Path("folder/"), "Is a directory"},
-      {Path("kept/x.png"), "Not a directory"}, {Path("missing/x.png"), "No such file or directory"},
+      {scratch_.Path("new.png"), std::nullopt},
+      {kept, std::nullopt},
+      {scratch_.Path("folder"), "Is a directory"},
+      {scratch_.Path("folder/"), "Is a directory"},
+      {scratch_.Path("kept/x.png"), "Not a directory"},
+      {scratch_.Path("missing/x.png"), "No such file or directory"},
       {"", "No such file or directory"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(hostcommon::CheckOutputPath(c.path), c.fault) << c.path;
   }
-  EXPECT_FALSE(std::filesystem::exists(Path("new.png")));
-  EXPECT_EQ(Read(kept), "precious\n");
+  EXPECT_FALSE(std::filesystem::exists(scratch_.Path("new.png")));
+  EXPECT_EQ(scratch_.Read(kept), "precious\n");
 }
 
 TEST_F(OutputPath, APlainNameIsCheckedInTheCurrentFolder) {
   const auto before = std::filesystem::current_path();
-  std::filesystem::current_path(dir_);
-  std::filesystem::create_directory(Path("sub"));
+  std::filesystem::current_path(scratch_.path());
+  std::filesystem::create_directory(scratch_.Path("sub"));
   EXPECT_EQ(hostcommon::CheckOutputPath("x.wav"), std::nullopt);
   EXPECT_EQ(hostcommon::CheckOutputPath("sub"), "Is a directory");
   std::filesystem::current_path(before);
@@ -43,13 +49,13 @@ TEST_F(OutputPath, APlainNameIsCheckedInTheCurrentFolder) {
 
 TEST_F(OutputPath, ARefusedPermissionIsTold) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
-  const std::string locked = Write("locked", "x");
+  const std::string locked = scratch_.Write("locked", "x");
   chmod(locked.c_str(), 0444);
-  std::filesystem::create_directory(Path("closed"));
-  chmod(Path("closed").c_str(), 0555);
+  std::filesystem::create_directory(scratch_.Path("closed"));
+  chmod(scratch_.Path("closed").c_str(), 0555);
   EXPECT_EQ(hostcommon::CheckOutputPath(locked), "Permission denied");
-  EXPECT_EQ(hostcommon::CheckOutputPath(Path("closed/x")), "Permission denied");
-  chmod(Path("closed").c_str(), 0755);
+  EXPECT_EQ(hostcommon::CheckOutputPath(scratch_.Path("closed/x")), "Permission denied");
+  chmod(scratch_.Path("closed").c_str(), 0755);
 }
 
 }  // namespace

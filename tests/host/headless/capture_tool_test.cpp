@@ -13,6 +13,7 @@
 #include "tests/host/headless/gif_reading.hpp"
 #include "tests/host/headless/wav_reading.hpp"
 #include "tests/support/run_command.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -25,13 +26,8 @@ Outcome RunTool(const std::string& args, const std::string& environment = "") {
 
 class CaptureTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-  std::string dir;
+  testing_support::ScratchDir scratch_{"capture"};
+  const std::string dir = scratch_.path();
 };
 
 struct Png {
