@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <utility>
 
 extern char** environ;
 
@@ -40,7 +41,12 @@ std::vector<std::string> MergedEnvironment(const std::vector<ChildProcess::EnvCh
   }
   std::vector<std::string> merged;
   merged.reserve(env.size());
-  for (const auto& [name, value] : env) merged.push_back(name + "=" + value);
+  for (const auto& [name, value] : env) {
+    std::string entry = name;
+    entry += '=';
+    entry += value;
+    merged.push_back(std::move(entry));
+  }
   return merged;
 }
 
