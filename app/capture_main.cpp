@@ -2,7 +2,8 @@
 // and writes what it showed: PNG shots of chosen moments, a JSON Lines trace, an animated GIF,
 // a WAV of the speaker and a video (through ffmpeg), the last three over --from..--until.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
-// missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending.
+// missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending,
+// 128 + the signal when SIGINT or SIGTERM stopped the run.
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,8 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "host/common/child_process.hpp"
+#include "host/common/exit_status.hpp"
+#include "host/common/output_path.hpp"
+#include "host/common/stop_signals.hpp"
 #include "host/headless/capture_options.hpp"
-#include "host/headless/child_process.hpp"
 #include "host/headless/gif_writer.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/progress_meter.hpp"
@@ -37,14 +41,23 @@ void CannotWrite(const std::string& path, const std::string& reason) {
   std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", path.c_str(), reason.c_str());
 }
 
-// Fails early, before the run, on a path that cannot be written.
-bool CheckWritable(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    CannotWrite(path, std::strerror(errno));
-    return false;
+// Fails early, before anything is opened, on the first output path that cannot be written.
+bool CheckOutputPaths(const headless::CaptureOptions& options) {
+  std::vector<std::string> paths;
+  for (const auto& shot : options.shots) paths.push_back(shot.path);
+  for (const auto* path : {&options.tracePath, &options.gifPath, &options.wavPath})
+    if (*path) paths.push_back(**path);
+  if (options.videoPath) {
+    paths.push_back(*options.videoPath);
+    for (std::string& helper : headless::VideoWriter::HelperFiles(*options.videoPath))
+      paths.push_back(std::move(helper));
   }
-  std::fclose(f);
+  for (const std::string& path : paths) {
+    if (const auto fault = hostcommon::CheckOutputPath(path)) {
+      CannotWrite(path, *fault);
+      return false;
+    }
+  }
   return true;
 }
 
@@ -109,7 +122,7 @@ bool CheckOutputs(const headless::CaptureOptions& options, Recording& recording)
   std::optional<std::string>& ffmpeg = recording.ffmpeg;
   if (options.videoPath) {
     const char* path = std::getenv("PATH");
-    ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
+    ffmpeg = hostcommon::FindOnPath("ffmpeg", path ? path : "");
     if (!ffmpeg) {
       std::fprintf(stderr,
                    "drelvanomira-capture: --video needs ffmpeg, which is not on PATH "
@@ -117,8 +130,7 @@ bool CheckOutputs(const headless::CaptureOptions& options, Recording& recording)
       return false;
     }
   }
-  for (const auto& shot : options.shots)
-    if (!CheckWritable(shot.path)) return false;
+  if (!CheckOutputPaths(options)) return false;
   std::unique_ptr<std::FILE, FileCloser>& trace = recording.trace;
   if (options.tracePath) {
     trace.reset(std::fopen(options.tracePath->c_str(), "w"));
@@ -206,8 +218,16 @@ int main(int argc, char** argv) {
   Recording recording;
   if (!CheckOutputs(*options, recording)) return 1;
   const screen::Machine::Options machineOptions = MachineOptions(*options);
+  hostcommon::InstallStopSignals();
   headless::HeadlessHost host(options->keys, options->window.until);
+  host.StopWhen(hostcommon::StopRequested);
   if (!SetUpRecorders(*options, machineOptions, host, recording)) return 1;
   const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
+  if (result.ending == headless::Ending::Interrupted) {
+    // The recorders were not finished; the video's helper files go with its writer.
+    std::fprintf(stderr, "drelvanomira-capture: interrupted by %s\n",
+                 hostcommon::SignalName(hostcommon::StopSignal()).c_str());
+    return 128 + hostcommon::StopSignal();
+  }
   return Report(*options, recording, result);
 }

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/common/output_path.hpp"
+
 namespace headless {
 namespace {
 
@@ -44,6 +46,10 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::Open(const std::string& path, std::string& reason) {
+  if (auto fault = hostcommon::CheckOutputPath(path)) {
+    reason = *fault;
+    return false;
+  }
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) {
     reason = std::strerror(errno);

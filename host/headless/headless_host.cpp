@@ -17,6 +17,10 @@ void HeadlessHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
 
 bool HeadlessHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
+  if (stopRequested_ && stopRequested_()) {
+    stopReason_ = Ending::Interrupted;
+    return false;
+  }
   if (until_ && now >= *until_) {
     stopReason_ = Ending::UntilReached;
     return false;
@@ -51,6 +55,7 @@ void HeadlessHost::OnKey(const screen::KeyText& key, screen::ShowTime t) {
 
 void HeadlessHost::Finish(screen::ShowTime t, Ending ending) {
   stopReason_ = ending;
+  if (ending == Ending::Interrupted) return;
   for (Recorder* r : recorders_) r->OnEnd(t);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -12,8 +13,9 @@
 
 namespace headless {
 
-// Why a run ended.
-enum class Ending { ShowEnded, UntilReached, LimitReached };
+// Why a run ended. An interrupted run (a stop signal) is abandoned: its recorders are not
+// finished.
+enum class Ending { ShowEnded, UntilReached, LimitReached, Interrupted };
 
 class HeadlessHost : public screen::Host {
  public:
@@ -25,6 +27,9 @@ class HeadlessHost : public screen::Host {
                         screen::ShowTime limit = kDefaultLimit);
 
   void AddRecorder(Recorder& recorder) { recorders_.push_back(&recorder); }
+  // Ends the run, as Interrupted, at the first turn at which `requested` says so (the capture
+  // tool passes the stop signals' flag).
+  void StopWhen(std::function<bool()> requested) { stopRequested_ = std::move(requested); }
   // Scripted keys typed later than `now` of the last Advance.
   void TypeAt(screen::ShowTime at, screen::KeyStroke key);
 
@@ -35,7 +40,8 @@ class HeadlessHost : public screen::Host {
   void OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) override;
   void OnKey(const screen::KeyText& key, screen::ShowTime t) override;
 
-  // Tells the recorders that the run is over; `ending` is why.
+  // Tells the recorders that the run is over; `ending` is why. An interrupted run's recorders
+  // are not told: what they hold is left unfinished, for their owner to discard.
   void Finish(screen::ShowTime t, Ending ending);
   // Why Advance stopped the show, or ShowEnded when it did not.
   Ending stopReason() const { return stopReason_; }
@@ -47,6 +53,7 @@ class HeadlessHost : public screen::Host {
   std::optional<screen::ShowTime> until_;
   screen::ShowTime limit_;
   std::vector<Recorder*> recorders_;
+  std::function<bool()> stopRequested_;
   Ending stopReason_ = Ending::ShowEnded;
   std::int64_t frames_ = 0;
 };

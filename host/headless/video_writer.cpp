@@ -1,12 +1,14 @@
 // The video recorder: 60 Hz frames, scaled 2x, piped to ffmpeg; the sound joined at the end.
 #include "host/headless/video_writer.hpp"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#include "host/common/output_path.hpp"
 
 namespace headless {
 namespace {
@@ -19,15 +21,13 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Whether `path` can be created or overwritten; `reason` when not.
-bool CanWrite(const std::string& path, std::string& reason) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return false;
-  }
-  close(fd);
-  return true;
+// Options for ffmpeg: its own process group, so a terminal's Ctrl+C reaches the tool alone,
+// which then stops it.
+hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput) {
+  hostcommon::ChildProcess::Options options;
+  options.feedInput = feedInput;
+  options.ownProcessGroup = true;
+  return options;
 }
 
 }  // namespace
@@ -41,21 +41,29 @@ VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg)
 
 VideoWriter::~VideoWriter() {
   if (encoding_) {
+    encoder_.Kill(SIGKILL);
     encoder_.Wait();
     RemoveHelperFiles();
   }
 }
 
+std::vector<std::string> VideoWriter::HelperFiles(const std::string& path) {
+  return {path + ".video-part", path + ".audio-part.wav"};
+}
+
 bool VideoWriter::Open(const std::string& path, std::string& reason) {
   path_ = path;
   webm_ = EndsWith(path, ".webm");
-  videoPart_ = path + ".video-part";
-  audioPart_ = path + ".audio-part.wav";
-  if (!CanWrite(path, reason) || !CanWrite(videoPart_, reason)) return false;
-  if (!audio_.Open(audioPart_, reason)) {
-    unlink(videoPart_.c_str());
-    return false;
+  const std::vector<std::string> helpers = HelperFiles(path);
+  videoPart_ = helpers[0];
+  audioPart_ = helpers[1];
+  for (const std::string& p : {path, videoPart_}) {
+    if (auto fault = hostcommon::CheckOutputPath(p)) {
+      reason = *fault;
+      return false;
+    }
   }
+  if (!audio_.Open(audioPart_, reason)) return false;
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", kOutWidth, kOutHeight);
   std::vector<std::string> args = {ffmpeg_,
@@ -79,9 +87,9 @@ bool VideoWriter::Open(const std::string& path, std::string& reason) {
   else
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
   args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", videoPart_});
-  if (!encoder_.Start(args, true, reason)) {
+  if (!encoder_.Start(args, FfmpegOptions(true), reason)) {
     reason = ffmpeg_ + ": " + reason;
-    RemoveHelperFiles();
+    unlink(audioPart_.c_str());  // the video part is ffmpeg's, and it never started
     return false;
   }
   encoding_ = true;
@@ -137,9 +145,9 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   if (next_ == 0) WriteFramesBefore(FrameTime(0) + 1);  // a window too short for a frame: one
   if (!encoding_) return;
   encoding_ = false;
-  const int status = encoder_.Wait();
-  if (status != 0) {
-    Fail("ffmpeg failed encoding the frames (status " + std::to_string(status) + ")");
+  const hostcommon::ExitStatus status = encoder_.Wait();
+  if (!status.Succeeded()) {
+    Fail("ffmpeg failed encoding the frames (" + status.Text() + ")");
     return;
   }
   if (!audio_.error().empty()) {
@@ -155,17 +163,16 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   else
     args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart"});
   args.push_back(path_);
-  ChildProcess mux;
+  hostcommon::ChildProcess mux;
   std::string reason;
-  if (!mux.Start(args, false, reason)) {
+  if (!mux.Start(args, FfmpegOptions(false), reason)) {
     Fail(ffmpeg_ + ": " + reason);
     return;
   }
-  const int muxStatus = mux.Wait();
+  const hostcommon::ExitStatus muxStatus = mux.Wait();
   RemoveHelperFiles();
-  if (muxStatus != 0)
-    Fail("ffmpeg failed joining the picture and the sound (status " + std::to_string(muxStatus) +
-         ")");
+  if (!muxStatus.Succeeded())
+    Fail("ffmpeg failed joining the picture and the sound (" + muxStatus.Text() + ")");
 }
 
 void VideoWriter::Fail(const std::string& reason) {

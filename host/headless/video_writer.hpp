@@ -6,7 +6,9 @@
 // 2x2 block of the 4:2:0 chroma covers exactly one screen pixel and colours do not bleed. The
 // sound is the WAV recording of the same window (WavWriter), written to a file beside the
 // output and joined with the encoded picture by a second ffmpeg run at the end; both helper
-// files are removed afterwards. .mp4 gets H.264 and AAC, .webm VP9 and Opus.
+// files are removed afterwards. .mp4 gets H.264 and AAC, .webm VP9 and Opus. ffmpeg runs in
+// its own process group; a writer destroyed before the run's end (an interrupted run) stops and
+// reaps it and removes the helper files.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/child_process.hpp"
+#include "host/common/child_process.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
 #include "host/headless/wav_writer.hpp"
@@ -32,8 +34,11 @@ class VideoWriter : public Recorder {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Checks that `path` (ending in .mp4 or .webm) can be written and starts the encoder; false
-  // with `reason` when that fails.
+  // The files written beside `path` while recording, removed at the end.
+  static std::vector<std::string> HelperFiles(const std::string& path);
+
+  // Checks that `path` (ending in .mp4 or .webm) and its helper files can be written and starts
+  // the encoder; false with `reason` when that fails.
   bool Open(const std::string& path, std::string& reason);
 
   void OnPresent(const screen::Frame& frame) override;
@@ -61,7 +66,7 @@ class VideoWriter : public Recorder {
   std::string path_, videoPart_, audioPart_;
   bool webm_ = false;
   WavWriter audio_;
-  ChildProcess encoder_;
+  hostcommon::ChildProcess encoder_;
   bool encoding_ = false;
   std::string error_;
 

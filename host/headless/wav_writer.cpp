@@ -7,6 +7,8 @@
 #include <cstring>
 #include <span>
 
+#include "host/common/output_path.hpp"
+
 namespace headless {
 namespace {
 
@@ -31,6 +33,10 @@ WavWriter::~WavWriter() {
 }
 
 bool WavWriter::Open(const std::string& path, std::string& reason) {
+  if (auto fault = hostcommon::CheckOutputPath(path)) {
+    reason = *fault;
+    return false;
+  }
   file_ = std::fopen(path.c_str(), "wbe");
   if (file_ == nullptr) {
     reason = std::strerror(errno);

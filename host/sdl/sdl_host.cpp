@@ -10,11 +10,11 @@
 #include <string_view>
 #include <thread>
 
+#include "host/common/stop_signals.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/scaled_rows.hpp"
-#include "host/sdl/stop_signals.hpp"
 #include "screen/palette.hpp"
 
 namespace sdlhost {
@@ -58,9 +58,16 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
   return SDL_AllocFormat(format);
 }
 
+<<<<<<< HEAD
 // Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
 // why otherwise.
 bool StartVideo(std::string& error) {
+=======
+}  // namespace
+
+std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
+  hostcommon::InstallStopSignals();
+>>>>>>> hostproc
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
@@ -197,10 +204,10 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
       Pump(keyboard);
       lastPump_ = wall;
     }
-    if (sleep == Pacer::Nanos::zero() || closed_ || StopRequested()) break;
+    if (sleep == Pacer::Nanos::zero() || closed_ || hostcommon::StopRequested()) break;
     std::this_thread::sleep_for(std::min(sleep, kLongestSleep));
   }
-  return !closed_ && !StopRequested();
+  return !closed_ && !hostcommon::StopRequested();
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {

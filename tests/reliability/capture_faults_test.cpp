@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/run_command.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -91,16 +92,9 @@ TEST(CaptureFaults, AThousandKeysAtOnceAreTakenAsAFlood) {
 
 class OutputFaults : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-    std::FILE* f = std::fopen((dir + "/plain").c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fclose(f);
-  }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-  std::string dir;
+  void SetUp() override { scratch_.Write("plain", ""); }
+  testing_support::ScratchDir scratch_{"faults"};
+  const std::string dir = scratch_.path();
 };
 
 TEST_F(OutputFaults, AnOutputPathThatCannotBeOpenedExits1NamingPathAndReason) {

@@ -1,19 +1,23 @@
+// Running a command line through the shell, its output captured, with the shared child process.
 #include "tests/support/run_command.hpp"
 
-#include <sys/wait.h>
-
-#include <cstdio>
+#include "host/common/child_process.hpp"
 
 namespace testing_support {
 
 CommandOutcome RunCommand(const std::string& command) {
   CommandOutcome o;
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return o;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) o.output.append(buf, n);
-  const int raw = pclose(pipe);
-  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  hostcommon::ChildProcess shell;
+  hostcommon::ChildProcess::Options options;
+  options.out = hostcommon::ChildProcess::Output::Capture;
+  options.errorsToOut = true;
+  std::string reason;
+  if (!shell.Start({"/bin/sh", "-c", command}, options, reason)) return o;
+  while (shell.ReadSome(hostcommon::ChildProcess::Stream::Out, o.output,
+                        std::chrono::milliseconds(1000))) {
+  }
+  const hostcommon::ExitStatus status = shell.Wait();
+  o.status = status.kind == hostcommon::ExitStatus::Kind::Exited ? status.code : -1;
   return o;
 }
 

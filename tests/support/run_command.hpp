@@ -1,4 +1,4 @@
-// Runs a command line through the shell for tests of the real executables.
+// Runs a command line through the shell for tests of the real executables, and waits for it.
 #pragma once
 
 #include <string>

@@ -9,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/child_process.hpp"
+#include "host/common/child_process.hpp"
 #include "tests/host/headless/gif_reading.hpp"
 #include "tests/host/headless/wav_reading.hpp"
 #include "tests/support/run_command.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace {
 
@@ -25,13 +26,8 @@ Outcome RunTool(const std::string& args, const std::string& environment = "") {
 
 class CaptureTool : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-capture-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir).c_str()); }
-  std::string dir;
+  testing_support::ScratchDir scratch_{"capture"};
+  const std::string dir = scratch_.path();
 };
 
 struct Png {
@@ -106,7 +102,7 @@ TEST_F(CaptureTool, HelpExplainsEveryOptionWithExamples) {
 TEST_F(CaptureTool, AnUnwritableFileNamesItsPathAndReasonAndExits1) {
   std::vector<std::string> options = {"--shot 0.5:", "--trace ", "--gif ", "--wav "};
   const char* path = std::getenv("PATH");
-  if (headless::FindOnPath("ffmpeg", path ? path : "")) options.push_back("--video ");
+  if (hostcommon::FindOnPath("ffmpeg", path ? path : "")) options.push_back("--video ");
   for (const std::string& option : options) {
     const std::string missing = dir + "/no/such/dir/x" + (option == "--video " ? ".mp4" : ".out");
     const Outcome o = RunTool("--until 1 " + option + missing);
@@ -147,16 +143,21 @@ TEST_F(CaptureTool, RecordsAGifAndAWavOfTheWindowQuietly) {
 // The picture of a video frame, decoded by ffmpeg: 1280x960 RGB.
 std::vector<std::uint8_t> VideoFrame(const std::string& ffmpeg, const std::string& path,
                                      int frame) {
-  const std::string command = ffmpeg + " -v error -i " + path + " -vf 'select=eq(n\\," +
-                              std::to_string(frame) +
-                              ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null";
-  std::vector<std::uint8_t> rgb;
-  std::FILE* pipe = popen(command.c_str(), "r");
-  std::uint8_t buf[65536];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;)
-    rgb.insert(rgb.end(), buf, buf + n);
-  pclose(pipe);
-  return rgb;
+  hostcommon::ChildProcess decoder;
+  hostcommon::ChildProcess::Options options;
+  options.out = hostcommon::ChildProcess::Output::Capture;
+  options.err = hostcommon::ChildProcess::Output::Discard;
+  std::string reason, rgb;
+  if (decoder.Start(
+          {ffmpeg, "-v", "error", "-i", path, "-vf", "select=eq(n\\," + std::to_string(frame) + ")",
+           "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+          options, reason)) {
+    while (decoder.ReadSome(hostcommon::ChildProcess::Stream::Out, rgb,
+                            std::chrono::milliseconds(1000))) {
+    }
+    decoder.Wait();
+  }
+  return {rgb.begin(), rgb.end()};
 }
 
 std::string Probe(const std::string& ffprobe, const std::string& path, const std::string& what) {
@@ -167,8 +168,8 @@ std::string Probe(const std::string& ffprobe, const std::string& path, const std
 
 TEST_F(CaptureTool, AVideoHasSixtyFramesASecondScaledTwiceAndTheSound) {
   const char* path = std::getenv("PATH");
-  const auto ffmpeg = headless::FindOnPath("ffmpeg", path ? path : "");
-  const auto ffprobe = headless::FindOnPath("ffprobe", path ? path : "");
+  const auto ffmpeg = hostcommon::FindOnPath("ffmpeg", path ? path : "");
+  const auto ffprobe = hostcommon::FindOnPath("ffprobe", path ? path : "");
   if (!ffmpeg || !ffprobe) GTEST_SKIP() << "ffmpeg and ffprobe are not installed";
   for (const char* name : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(name);

@@ -16,6 +16,7 @@
 #include "show/run_show.hpp"
 #include "tests/host/headless/gif_reading.hpp"
 #include "tests/support/recording.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace headless {
 namespace {
@@ -69,13 +70,6 @@ class PresentedLooks : public Recorder {
 
 class GifWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-gif-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
   // Records `show` over `window` as a GIF and reads it back; `looks` sees the same run.
   testing_support::GifMovie Record(RecordingWindow window, int minDelay,
                                    const std::function<void()>& show, PresentedLooks& looks,
@@ -97,7 +91,8 @@ class GifWriterTest : public ::testing::Test {
     return movie ? *movie : testing_support::GifMovie{};
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"gif"};
+  const std::string dir_ = scratch_.path();
 };
 
 // The acts' start times in a run of the whole show with `keys`.

@@ -15,6 +15,7 @@
 #include "show/run_show.hpp"
 #include "tests/host/headless/wav_reading.hpp"
 #include "tests/support/recording.hpp"
+#include "tests/support/scratch_dir.hpp"
 
 namespace headless {
 namespace {
@@ -25,13 +26,6 @@ using sound::SampleAt;
 
 class WavWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/drelvanomira-wav-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
-
   // Records `show` over `window`; `rec` sees the same run.
   std::vector<std::int16_t> Record(RecordingWindow window, const std::function<void()>& show,
                                    testing_support::Recording& rec,
@@ -60,7 +54,8 @@ class WavWriterTest : public ::testing::Test {
     return file->samples;
   }
 
-  std::string dir_;
+  testing_support::ScratchDir scratch_{"wav"};
+  const std::string dir_ = scratch_.path();
   ShowTime end_ = 0;
 };
 

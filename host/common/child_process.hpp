@@ -1,0 +1,84 @@
+// A program started beside ours with posix_spawn: no shell (the arguments pass as they are),
+// optionally fed through its standard input, its output discarded, passed on or captured, in
+// our process group or its own. Its end is read as an ExitStatus. A child still running when
+// the object goes away is killed and reaped, so none is ever left behind. POSIX only.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/common/exit_status.hpp"
+
+namespace hostcommon {
+
+// The full path of `program` in the directories of `searchPath` (PATH's form: dir:dir:...), or
+// nullopt when none holds a regular executable file of that name (a directory of that name does
+// not count). A name with a slash is taken as a path and only checked.
+std::optional<std::string> FindOnPath(std::string_view program, std::string_view searchPath);
+
+class ChildProcess {
+ public:
+  // Where one of the child's output streams goes.
+  enum class Output { Discard, Inherit, Capture };
+  // The streams that can be captured and read back.
+  enum class Stream { Out, Err, Extra };
+  // A change to the child's environment over ours: a value sets a variable, nullopt removes it.
+  using EnvChange = std::pair<std::string, std::optional<std::string>>;
+
+  struct Options {
+    bool feedInput = false;  // Write sends to its standard input; otherwise that is /dev/null
+    Output out = Output::Discard;
+    Output err = Output::Inherit;
+    bool errorsToOut = false;      // its standard error goes where its standard output goes
+    bool ownProcessGroup = false;  // its own group, so Kill reaches all it starts, and a
+                                   // terminal's Ctrl+C reaches only us
+    std::optional<int> extraOut;   // a further descriptor of the child's, captured as Extra
+    std::vector<EnvChange> environment;
+  };
+
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts argv[0] (a path) with argv. False with `reason` when it could not be started.
+  bool Start(const std::vector<std::string>& argv, const Options& options, std::string& reason);
+  pid_t pid() const { return pid_; }
+
+  // Sends all of `data`; false when the program no longer reads (errno says why: EPIPE for a
+  // program that has gone away, never a signal).
+  bool Write(const void* data, std::size_t size);
+  // Ends its input, so it sees the end of the stream.
+  void CloseInput();
+
+  // Reads what a captured stream has within `wait` and appends it to `into`; false at the end
+  // of the stream (or when it is not captured).
+  bool ReadSome(Stream stream, std::string& into, std::chrono::milliseconds wait);
+
+  // Sends `signal` to the child (to its whole group when it has its own), while it runs.
+  void Kill(int signal);
+  // Whether it is still running (reaping it when it has ended).
+  bool Running();
+  // Ends its input and waits for it to end.
+  ExitStatus Wait();
+  // Its status when it ends within `timeout`; nullopt while it still runs.
+  std::optional<ExitStatus> WaitFor(std::chrono::milliseconds timeout);
+
+ private:
+  void CloseCaptures();
+
+  pid_t pid_ = -1;
+  bool ownGroup_ = false;
+  std::optional<ExitStatus> status_;
+  int input_ = -1;
+  int captured_[3] = {-1, -1, -1};  // by Stream
+};
+
+}  // namespace hostcommon
