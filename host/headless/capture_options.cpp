@@ -128,14 +128,14 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
       }
     } else if (flag == "--keys") {
       std::string fault;
-      auto keys = ParseKeyScript(value, fault);
+      auto keys = hostcommon::ParseKeyScript(value, fault);
       if (!keys) {
         error = "--keys: " + fault;
         return std::nullopt;
       }
       options.keys.insert(options.keys.end(), keys->begin(), keys->end());
     } else if (flag == "--from" || flag == "--until") {
-      const auto t = ParseShowSeconds(value);
+      const auto t = hostcommon::ParseShowSeconds(value);
       if (!t) {
         error = flag + " \"" + value + "\" is not a number of seconds from 0 to 1000000";
         return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
       ShotRequest shot{std::nullopt, value.substr(colon + 1)};
       const std::string time = value.substr(0, colon);
       if (time != "end") {
-        shot.at = ParseShowSeconds(time);
+        shot.at = hostcommon::ParseShowSeconds(time);
         if (!shot.at) {
           error = "--shot time \"" + time + "\" is not a number of seconds or \"end\"";
           return std::nullopt;
@@ -189,7 +189,9 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
     return std::nullopt;
   }
   std::stable_sort(options.keys.begin(), options.keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
+                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
+                     return a.at < b.at;
+                   });
   return options;
 }
 

@@ -6,11 +6,14 @@
 #include <optional>
 #include <vector>
 
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/recorder.hpp"
 #include "screen/host.hpp"
 
 namespace headless {
+
+// The keys a run types: a key script, as every host that types scripts reads it.
+using hostcommon::ScriptedKey;
 
 // Why a run ended.
 enum class Ending { ShowEnded, UntilReached, LimitReached };
