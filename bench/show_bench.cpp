@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/cases.hpp"
-#include "host/headless/headless_host.hpp"
 #include "host/common/key_script.hpp"
+#include "host/headless/headless_host.hpp"
 #include "host/headless/run.hpp"
 #include "screen/machine.hpp"
 #include "screen/services.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.hpp"
-#include "host/headless/capture_options.hpp"
 #include "host/common/key_script.hpp"
+#include "host/headless/capture_options.hpp"
 #include "screen/clock.hpp"
 
 namespace {

@@ -1,6 +1,7 @@
 // SDL key presses and text input as keystrokes: SDL's key codes mapped to the shared named keys.
 #include "host/sdl/key_translate.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -19,72 +20,43 @@ KeyPress Type(NamedKey key) {
   return {KeyPress::Action::Type, hostcommon::StrokeOf(key)};
 }
 
+struct SdlKey {
+  SDL_Keycode code;
+  NamedKey key;
+};
+
+// The keys that type no text (F1..F10 follow from their codes).
+constexpr SdlKey kNamed[] = {
+    {SDLK_RETURN, NamedKey::Enter},  {SDLK_KP_ENTER, NamedKey::Enter},
+    {SDLK_ESCAPE, NamedKey::Esc},    {SDLK_BACKSPACE, NamedKey::Backspace},
+    {SDLK_TAB, NamedKey::Tab},       {SDLK_UP, NamedKey::Up},
+    {SDLK_LEFT, NamedKey::Left},     {SDLK_RIGHT, NamedKey::Right},
+    {SDLK_DOWN, NamedKey::Down},     {SDLK_HOME, NamedKey::Home},
+    {SDLK_END, NamedKey::End},       {SDLK_PAGEUP, NamedKey::PgUp},
+    {SDLK_PAGEDOWN, NamedKey::PgDn}, {SDLK_INSERT, NamedKey::Ins},
+    {SDLK_DELETE, NamedKey::Del},
+};
+
 // The keypad's navigation keys, which it gives while Num Lock is off (with it on, they type
 // digits through text input).
-std::optional<NamedKey> KeypadNavigation(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_KP_7:
-      return NamedKey::Home;
-    case SDLK_KP_8:
-      return NamedKey::Up;
-    case SDLK_KP_9:
-      return NamedKey::PgUp;
-    case SDLK_KP_4:
-      return NamedKey::Left;
-    case SDLK_KP_6:
-      return NamedKey::Right;
-    case SDLK_KP_1:
-      return NamedKey::End;
-    case SDLK_KP_2:
-      return NamedKey::Down;
-    case SDLK_KP_3:
-      return NamedKey::PgDn;
-    case SDLK_KP_0:
-      return NamedKey::Ins;
-    case SDLK_KP_PERIOD:
-      return NamedKey::Del;
-    default:
-      return std::nullopt;
-  }
+constexpr SdlKey kKeypadNavigation[] = {
+    {SDLK_KP_7, NamedKey::Home},     {SDLK_KP_8, NamedKey::Up},    {SDLK_KP_9, NamedKey::PgUp},
+    {SDLK_KP_4, NamedKey::Left},     {SDLK_KP_6, NamedKey::Right}, {SDLK_KP_1, NamedKey::End},
+    {SDLK_KP_2, NamedKey::Down},     {SDLK_KP_3, NamedKey::PgDn},  {SDLK_KP_0, NamedKey::Ins},
+    {SDLK_KP_PERIOD, NamedKey::Del},
+};
+
+template <std::size_t N>
+std::optional<NamedKey> Find(const SdlKey (&table)[N], SDL_Keycode code) {
+  for (const SdlKey& k : table)
+    if (k.code == code) return k.key;
+  return std::nullopt;
 }
 
 // The named key of a key that types no text.
-std::optional<NamedKey> Named(SDL_Keycode key) {
-  switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-      return NamedKey::Enter;
-    case SDLK_ESCAPE:
-      return NamedKey::Esc;
-    case SDLK_BACKSPACE:
-      return NamedKey::Backspace;
-    case SDLK_TAB:
-      return NamedKey::Tab;
-    case SDLK_UP:
-      return NamedKey::Up;
-    case SDLK_LEFT:
-      return NamedKey::Left;
-    case SDLK_RIGHT:
-      return NamedKey::Right;
-    case SDLK_DOWN:
-      return NamedKey::Down;
-    case SDLK_HOME:
-      return NamedKey::Home;
-    case SDLK_END:
-      return NamedKey::End;
-    case SDLK_PAGEUP:
-      return NamedKey::PgUp;
-    case SDLK_PAGEDOWN:
-      return NamedKey::PgDn;
-    case SDLK_INSERT:
-      return NamedKey::Ins;
-    case SDLK_DELETE:
-      return NamedKey::Del;
-    default:
-      break;
-  }
-  if (key >= SDLK_F1 && key <= SDLK_F10) return hostcommon::FunctionKey(1 + (key - SDLK_F1));
-  return std::nullopt;
+std::optional<NamedKey> Named(SDL_Keycode code) {
+  if (code >= SDLK_F1 && code <= SDLK_F10) return hostcommon::FunctionKey(1 + (code - SDLK_F1));
+  return Find(kNamed, code);
 }
 
 }  // namespace
@@ -96,7 +68,7 @@ KeyPress TranslateKeyDown(const SDL_Keysym& keysym) {
   if (named == NamedKey::Enter && (keysym.mod & KMOD_ALT) != 0) return kToggle;
   if (named) return Type(*named);
   if ((keysym.mod & KMOD_NUM) == 0)
-    if (const std::optional<NamedKey> pad = KeypadNavigation(key)) return Type(*pad);
+    if (const std::optional<NamedKey> pad = Find(kKeypadNavigation, key)) return Type(*pad);
   return kIgnore;
 }
 

@@ -16,7 +16,7 @@ constexpr Nanos Ms(std::int64_t ms) {
 class PacerTest : public ::testing::Test {
  protected:
   // An arbitrary wall time at which the show begins.
-  const Nanos start_ = Ms(5 * 3600 * 1000);
+  const Nanos start_ = Ms(std::int64_t{5} * 3600 * 1000);  // five hours
   Pacer pacer_;
 };
 
