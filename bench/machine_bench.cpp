@@ -1,6 +1,7 @@
-// The machine's own limits: one frame of attributes to RGBA through the palette against a memcpy
-// of an RGBA frame, and the capture and the four puts of the saucer's 25 x 20 box (as the flight
-// step calls them, through the machine) against memcpy of the same 20 rows of 25 bytes.
+// The machine's own limits: one frame of attributes to RGBA through the palette (and each of its
+// two loops) against a memcpy and against a memset of an RGBA frame, the write limit; and the
+// capture and the four puts of the saucer's 25 x 20 box (as the flight step calls them, through the
+// machine) against memcpy of the same 20 rows of 25 bytes.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "bench/cases.hpp"
 #include "screen/frame_rgba.hpp"
+#include "screen/frame_rgba_detail.hpp"
 #include "screen/host.hpp"
 #include "screen/machine.hpp"
 
@@ -40,6 +42,34 @@ void ToRgbaFrame(benchmark::State& state) {
   std::vector<std::uint32_t> out(kPixels);
   for (auto _ : state) {
     screen::ToRgba(*fb, palette, out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// One of ToRgba's two loops alone, with the lookup built once.
+void ToRgbaLoop(benchmark::State& state, bool shuffle) {
+  if (shuffle && !screen::detail::HasShuffle()) {
+    state.SkipWithError("no SSSE3 here");
+    return;
+  }
+  auto fb = std::make_unique<screen::Framebuffer>();
+  Stripes(*fb);
+  const auto lookup = screen::detail::RgbaLookupFor(screen::Palette{});
+  std::vector<std::uint32_t> out(kPixels);
+  for (auto _ : state) {
+    if (shuffle)
+      screen::detail::ToRgbaShuffle(fb->data(), kPixels, lookup, out.data());
+    else
+      screen::detail::ToRgbaPortable(fb->data(), kPixels, lookup, out.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// Writing the RGBA frame without reading anything: no conversion can be faster.
+void MemsetRgbaFrame(benchmark::State& state) {
+  std::vector<std::uint32_t> to(kPixels);
+  for (auto _ : state) {
+    std::memset(to.data(), 0x5A, to.size() * sizeof(std::uint32_t));
     benchmark::ClobberMemory();
   }
 }
@@ -119,6 +149,19 @@ void AddMachineCases(Table& table) {
              .peerName = "machine/rgba/memcpy",
              .peerLabel = "memcpy of the RGBA frame (1.2 MB)",
              .goal = AtLeast(1 / 1.5, ">= 0.67x (at most 1.5x memcpy's time)")});
+  table.Register("machine/rgba/memset", MemsetRgbaFrame);
+  table.Register("machine/rgba/shuffle", [](benchmark::State& s) { ToRgbaLoop(s, true); });
+  table.Register("machine/rgba/portable", [](benchmark::State& s) { ToRgbaLoop(s, false); });
+  table.Add({.group = "The machine's own limits",
+             .label = "the same frame, SSSE3 shuffle loop (the video path's)",
+             .caseName = "machine/rgba/shuffle",
+             .peerName = "machine/rgba/memset",
+             .peerLabel = "memset of the RGBA frame (1.2 MB), the write limit"});
+  table.Add({.group = "The machine's own limits",
+             .label = "the same frame, portable loop",
+             .caseName = "machine/rgba/portable",
+             .peerName = "machine/rgba/memset",
+             .peerLabel = "memset of the RGBA frame (1.2 MB), the write limit"});
 
   table.Register("machine/box/memcpy", MemcpyBoxRows);
   table.Register("machine/box/capture", CaptureBox);

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "bench/cases.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/headless_host.hpp"
-#include "host/headless/key_script.hpp"
 #include "host/headless/run.hpp"
 #include "screen/machine.hpp"
 #include "screen/services.hpp"
@@ -107,7 +107,7 @@ void OpeningPicture(benchmark::State& state) {
 
 void WholeShow(benchmark::State& state) {
   std::string error;
-  const auto keys = headless::ParseKeyScript(kWholeShowKeys, error);
+  const auto keys = hostcommon::ParseKeyScript(kWholeShowKeys, error);
   if (!keys) {
     state.SkipWithError(error.c_str());
     return;

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "fuzz/fuzz_input.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/capture_options.hpp"
-#include "host/headless/key_script.hpp"
 #include "screen/clock.hpp"
 
 namespace {
 
 constexpr screen::ShowTime kMostShowTime = 1'000'000 * screen::kNanosPerSecond;
 
-void CheckKeys(const std::vector<headless::ScriptedKey>& keys) {
+void CheckKeys(const std::vector<hostcommon::ScriptedKey>& keys) {
   for (std::size_t i = 0; i < keys.size(); ++i) {
     FUZZ_CHECK(keys[i].at >= 0 && keys[i].at <= kMostShowTime);
     if (i > 0) FUZZ_CHECK(keys[i - 1].at <= keys[i].at);
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   std::string fault;
-  const auto keys = headless::ParseKeyScript(text, fault);
+  const auto keys = hostcommon::ParseKeyScript(text, fault);
   if (keys) {
     CheckKeys(*keys);
   } else {
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string day = text.substr(0, text.find('\0'));
   if (screen::ParseTimeOfDay(day.c_str(), seconds)) FUZZ_CHECK(seconds >= 0 && seconds < 86400.0);
 
-  const auto t = headless::ParseShowSeconds(std::string_view(text));
+  const auto t = hostcommon::ParseShowSeconds(std::string_view(text));
   if (t) FUZZ_CHECK(*t >= 0 && *t <= kMostShowTime);
   return 0;
 }

@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.clockStart = (in.U32() % 8'640'000) / 100.0;
   if (in.Byte() & 1) options.seed = in.Real();
 
-  std::vector<headless::ScriptedKey> keys;
+  std::vector<hostcommon::ScriptedKey> keys;
   screen::ShowTime at = 0;
   while (!in.empty() && keys.size() < 4000) {
     const std::uint8_t delay = in.Byte();

@@ -3,8 +3,8 @@
 // 16 pixels; the portable loop below does the same one pixel at a time.
 #include "screen/frame_rgba.hpp"
 
-#include <array>
-#include <cstddef>
+#include "screen/frame_rgba_detail.hpp"
+#include "screen/pixel_table.hpp"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -14,23 +14,26 @@
 namespace screen {
 namespace {
 
-using Lookup = std::array<std::uint32_t, kAttributes>;
-
-Lookup LookupFor(const Palette& palette) {
-  Lookup lookup{};
-  for (int a = 0; a < kAttributes; ++a) lookup[a] = ToRgbaPixel(palette.Get(a));
-  return lookup;
+std::uint32_t RgbaWord(Rgb8 c) {
+  return 0xFF000000u | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r;
 }
 
-void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const Lookup& lookup,
+}  // namespace
+
+namespace detail {
+
+RgbaLookup RgbaLookupFor(const Palette& palette) {
+  return PixelTable(palette.colours(), RgbaWord);
+}
+
+void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
                     std::uint32_t* out) {
   for (std::size_t i = 0; i < count; ++i) out[i] = lookup[in[i] & 15];
 }
 
 #ifdef DRELVANOMIRA_X86_SHUFFLE
-// `count` is a multiple of 16.
 __attribute__((target("ssse3"))) void ToRgbaShuffle(const std::uint8_t* in, std::size_t count,
-                                                    const Lookup& lookup, std::uint32_t* out) {
+                                                    const RgbaLookup& lookup, std::uint32_t* out) {
   alignas(16) std::uint8_t component[3][16];
   for (int a = 0; a < kAttributes; ++a) {
     for (int c = 0; c < 3; ++c) component[c][a] = static_cast<std::uint8_t>(lookup[a] >> (8 * c));
@@ -60,22 +63,28 @@ bool HasShuffle() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("ssse3");
 }
+#else
+bool HasShuffle() {
+  return false;
+}
+
+void ToRgbaShuffle(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
+                   std::uint32_t* out) {
+  ToRgbaPortable(in, count, lookup, out);
+}
 #endif
 
-}  // namespace
+}  // namespace detail
 
 std::uint32_t ToRgbaPixel(PaletteColor colour) {
-  const Rgb8 c = ToRgb8(colour);
-  return 0xFF000000u | std::uint32_t{c.b} << 16 | std::uint32_t{c.g} << 8 | c.r;
+  return RgbaWord(ToRgb8(colour));
 }
 
 void ToRgba(const Framebuffer& fb, const Palette& palette, std::uint32_t* out) {
-  const Lookup lookup = LookupFor(palette);
-#ifdef DRELVANOMIRA_X86_SHUFFLE
+  const detail::RgbaLookup lookup = detail::RgbaLookupFor(palette);
   static_assert(kPixels % 16 == 0);
-  if (HasShuffle()) return ToRgbaShuffle(fb.data(), kPixels, lookup, out);
-#endif
-  ToRgbaPortable(fb.data(), kPixels, lookup, out);
+  if (detail::HasShuffle()) return detail::ToRgbaShuffle(fb.data(), kPixels, lookup, out);
+  detail::ToRgbaPortable(fb.data(), kPixels, lookup, out);
 }
 
 }  // namespace screen

@@ -6,6 +6,7 @@
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
+#   video  ffmpeg, which the capture tool's --video runs
 set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
@@ -17,6 +18,7 @@ command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 # libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev"
+VIDEO="ffmpeg"
 
 task="${1:-run}"
 case "$task" in
@@ -25,7 +27,8 @@ case "$task" in
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;
-  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz or bench)" >&2; exit 2 ;;
+  video) wanted="$RUN $VIDEO" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench or video)" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -101,9 +101,9 @@ std::string TakeClock(const std::string& value, double& clockStart) {
   return hostcommon::BadValue("clock", value, "is not HH:MM:SS or HH:MM:SS.hh");
 }
 
-std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {
+std::string TakeKeys(const std::string& value, std::vector<hostcommon::ScriptedKey>& keys) {
   std::string fault;
-  const auto more = ParseKeyScript(value, fault);
+  const auto more = hostcommon::ParseKeyScript(value, fault);
   if (!more) return "--keys: " + fault;
   keys.insert(keys.end(), more->begin(), more->end());
   return "";
@@ -112,7 +112,7 @@ std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {
 // --from and --until.
 template <typename Time>
 std::string TakeTime(const char* name, const std::string& value, Time& time) {
-  const auto t = ParseShowSeconds(value);
+  const auto t = hostcommon::ParseShowSeconds(value);
   if (!t) return hostcommon::BadValue(name, value, "is not a number of seconds from 0 to 1000000");
   time = *t;
   return "";
@@ -125,7 +125,7 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
   ShotRequest shot{std::nullopt, value.substr(colon + 1)};
   const std::string time = value.substr(0, colon);
   if (time != "end") {
-    shot.at = ParseShowSeconds(time);
+    shot.at = hostcommon::ParseShowSeconds(time);
     if (!shot.at) return "--shot time \"" + time + "\" is not a number of seconds or \"end\"";
   }
   shots.push_back(std::move(shot));
@@ -184,9 +184,9 @@ std::string CheckCombination(const CaptureOptions& options) {
 }
 
 // Keys typed at the same time keep the order they were given in.
-void SortKeys(std::vector<ScriptedKey>& keys) {
+void SortKeys(std::vector<hostcommon::ScriptedKey>& keys) {
   std::stable_sort(keys.begin(), keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
+                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) { return a.at < b.at; });
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/recording_window.hpp"
 #include "host/headless/shot_writer.hpp"
 
@@ -19,7 +19,7 @@ namespace headless {
 struct CaptureOptions {
   std::optional<float> seed;        // default: the start clock, as the show seeds itself
   double clockStart = 12 * 3600.0;  // the clock's reading at show time 0
-  std::vector<ScriptedKey> keys;
+  std::vector<hostcommon::ScriptedKey> keys;
   RecordingWindow window;  // --from, --until (which also stops the run)
   std::vector<ShotRequest> shots;
   std::optional<std::string> tracePath;

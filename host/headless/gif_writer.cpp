@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "host/common/output_path.hpp"
+#include "screen/pixel_table.hpp"
 
 namespace headless {
 namespace {
@@ -25,12 +26,10 @@ struct MapDeleter {
 using ColourMap = std::unique_ptr<ColorMapObject, MapDeleter>;
 
 ColourMap MakeMap(const screen::Palette& palette) {
-  GifColorType colours[screen::kAttributes];
-  for (int a = 0; a < screen::kAttributes; ++a) {
-    const screen::Rgb8 rgb = screen::ToRgb8(palette.Get(a));
-    colours[a] = {rgb.r, rgb.g, rgb.b};
-  }
-  return ColourMap(GifMakeMapObject(screen::kAttributes, colours));
+  const auto colours = screen::PixelTable(palette.colours(), [](screen::Rgb8 c) {
+    return GifColorType{c.r, c.g, c.b};
+  });
+  return ColourMap(GifMakeMapObject(screen::kAttributes, colours.data()));
 }
 
 }  // namespace

@@ -7,11 +7,14 @@
 #include <optional>
 #include <vector>
 
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/recorder.hpp"
 #include "screen/host.hpp"
 
 namespace headless {
+
+// The keys a run types: a key script, as every host that types scripts reads it.
+using hostcommon::ScriptedKey;
 
 // Why a run ended. An interrupted run (a stop signal) is abandoned: its recorders are not
 // finished.

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "host/common/output_path.hpp"
+#include "screen/pixel_table.hpp"
 
 namespace headless {
 
@@ -40,12 +41,10 @@ bool WriteIndexedPng(const std::string& path, const screen::Framebuffer& pixels,
   png_init_io(png, file);
   png_set_IHDR(png, info, screen::kWidth, screen::kHeight, 8, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colours[screen::kAttributes];
-  for (int a = 0; a < screen::kAttributes; ++a) {
-    const screen::Rgb8 rgb = screen::ToRgb8(palette.Get(a));
-    colours[a] = {rgb.r, rgb.g, rgb.b};
-  }
-  png_set_PLTE(png, info, colours, screen::kAttributes);
+  const auto colours = screen::PixelTable(palette.colours(), [](screen::Rgb8 c) {
+    return png_color{c.r, c.g, c.b};
+  });
+  png_set_PLTE(png, info, colours.data(), screen::kAttributes);
   png_write_info(png, info);
   for (int y = 0; y < screen::kHeight; ++y)
     png_write_row(png, const_cast<png_bytep>(pixels.data() + y * screen::kWidth));

@@ -1,4 +1,5 @@
-// The video recorder: 60 Hz frames, scaled 2x, piped to ffmpeg; the sound joined at the end.
+// The video recorder: 60 Hz frames piped to ffmpeg as RGBA, which scales them 2x (each pixel a
+// 2x2 block); the sound joined at the end.
 #include "host/headless/video_writer.hpp"
 
 #include <unistd.h>
@@ -9,12 +10,10 @@
 #include <cstring>
 
 #include "host/common/output_path.hpp"
+#include "screen/frame_rgba.hpp"
 
 namespace headless {
 namespace {
-
-constexpr int kOutWidth = screen::kWidth * VideoWriter::kScale;
-constexpr int kOutHeight = screen::kHeight * VideoWriter::kScale;
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
   return text.size() >= suffix.size() &&
@@ -37,7 +36,7 @@ VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg)
       ffmpeg_(std::move(ffmpeg)),
       audio_(window),
       pixels_(std::make_unique<screen::Framebuffer>()),
-      rgb_(static_cast<std::size_t>(kOutWidth) * kOutHeight * 3) {}
+      rgba_(screen::kPixels) {}
 
 VideoWriter::~VideoWriter() {
   if (encoding_) {
@@ -65,7 +64,12 @@ bool VideoWriter::Open(const std::string& path, std::string& reason) {
   }
   if (!audio_.Open(audioPart_, reason)) return false;
   char size[32];
-  std::snprintf(size, sizeof size, "%dx%d", kOutWidth, kOutHeight);
+  std::snprintf(size, sizeof size, "%dx%d", screen::kWidth, screen::kHeight);
+  // Nearest-neighbour scaling repeats each pixel; the frame becomes 24-bit RGB before the
+  // encoder's own colour conversion, as it was when the frames were scaled here.
+  char scale[64];
+  std::snprintf(scale, sizeof scale, "scale=iw*%d:ih*%d:flags=neighbor,format=rgb24", kScale,
+                kScale);
   std::vector<std::string> args = {ffmpeg_,
                                    "-hide_banner",
                                    "-loglevel",
@@ -74,13 +78,15 @@ bool VideoWriter::Open(const std::string& path, std::string& reason) {
                                    "-f",
                                    "rawvideo",
                                    "-pix_fmt",
-                                   "rgb24",
+                                   "rgba",
                                    "-video_size",
                                    size,
                                    "-framerate",
                                    std::to_string(kFrameRate),
                                    "-i",
-                                   "pipe:0"};
+                                   "pipe:0",
+                                   "-vf",
+                                   scale};
   if (webm_)
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-b:v", "0", "-crf", "30"});
@@ -103,25 +109,10 @@ screen::ShowTime VideoWriter::FrameTime(std::int64_t k) const {
 void VideoWriter::WriteFramesBefore(screen::ShowTime t) {
   while (encoding_ && FrameTime(next_) < t) {
     if (changed_) {
-      screen::Rgb8 colours[screen::kAttributes];
-      for (int a = 0; a < screen::kAttributes; ++a) colours[a] = screen::ToRgb8(palette_.Get(a));
-      const std::size_t rowBytes = static_cast<std::size_t>(kOutWidth) * 3;
-      for (int y = 0; y < screen::kHeight; ++y) {
-        std::uint8_t* row = rgb_.data() + static_cast<std::size_t>(y) * kScale * rowBytes;
-        std::uint8_t* out = row;
-        for (int x = 0; x < screen::kWidth; ++x) {
-          const screen::Rgb8 c = colours[(*pixels_)[y * screen::kWidth + x] & 15];
-          for (int s = 0; s < kScale; ++s) {
-            *out++ = c.r;
-            *out++ = c.g;
-            *out++ = c.b;
-          }
-        }
-        for (int s = 1; s < kScale; ++s) std::memcpy(row + s * rowBytes, row, rowBytes);
-      }
+      screen::ToRgba(*pixels_, palette_, rgba_.data());
       changed_ = false;
     }
-    if (!encoder_.Write(rgb_.data(), rgb_.size())) {
+    if (!encoder_.Write(rgba_.data(), rgba_.size() * sizeof(std::uint32_t))) {
       Fail("ffmpeg stopped taking frames (" + std::string(std::strerror(errno)) + ")");
       return;
     }

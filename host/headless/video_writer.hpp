@@ -1,9 +1,9 @@
-// Writes frames and sound together as a video by piping raw RGB frames to ffmpeg.
+// Writes frames and sound together as a video by piping raw RGBA frames (screen::ToRgba) to ffmpeg.
 //
 // The picture runs at 60 frames a second of show time: frame k shows, at window.from + k/60 s,
 // the frame last presented at or before that moment; the last frame is the last one before the
-// window's end. Frames are scaled 2x nearest-neighbour here, before ffmpeg sees them, so each
-// 2x2 block of the 4:2:0 chroma covers exactly one screen pixel and colours do not bleed. The
+// window's end. ffmpeg scales the frames 2x nearest-neighbour before its colour conversion, so
+// each 2x2 block of the 4:2:0 chroma covers exactly one screen pixel and colours do not bleed. The
 // sound is the WAV recording of the same window (WavWriter), written to a file beside the
 // output and joined with the encoded picture by a second ffmpeg run at the end; both helper
 // files are removed afterwards. .mp4 gets H.264 and AAC, .webm VP9 and Opus. ffmpeg runs in
@@ -72,9 +72,9 @@ class VideoWriter : public Recorder {
 
   std::unique_ptr<screen::Framebuffer> pixels_;  // the screen as last presented
   screen::Palette palette_;
-  bool changed_ = true;            // since rgb_ was made
-  std::vector<std::uint8_t> rgb_;  // the scaled frame, 3 bytes a pixel
-  std::int64_t next_ = 0;          // the next frame to write
+  bool changed_ = true;              // since rgba_ was made
+  std::vector<std::uint32_t> rgba_;  // the frame as ToRgba gives it; ffmpeg scales it
+  std::int64_t next_ = 0;            // the next frame to write
 };
 
 }  // namespace headless

@@ -10,20 +10,21 @@
 #include <string_view>
 #include <vector>
 
-#include "host/keys/key_press.hpp"
+#include "host/common/key_press.hpp"
 #include "screen/types.hpp"
 
 namespace sdlhost {
 
-using hostkeys::KeyPress;
+using hostcommon::KeyPress;
 
 // A key-down event (held keys repeat: each repeat is another press). Keys that type text give
 // Ignore here; their characters arrive as text input.
 KeyPress TranslateKeyDown(const SDL_Keysym& keysym);
 
-// The keystrokes of one text-input event (UTF-8). ASCII characters are typed as themselves,
-// other characters as their code page 437 code; a character that code page lacks is still a key
-// press and is typed as the extended key with scan code 0. Control characters are skipped.
+// The keystrokes of one text-input event (UTF-8), as every host types text
+// (host/common/typed_text.hpp): ASCII as itself, other characters as their code page 437 code or,
+// when the code page lacks them, the extended key with scan code 0. Control characters are
+// skipped.
 std::vector<screen::KeyStroke> TranslateText(std::string_view utf8);
 
 }  // namespace sdlhost

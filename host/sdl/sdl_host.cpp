@@ -16,19 +16,30 @@
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "screen/palette.hpp"
+#include "screen/pixel_table.hpp"
 
 namespace sdlhost {
 namespace {
 
-using std::chrono::milliseconds;
-
 constexpr const char* kTitle = "Drelvanomira";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
+using WallClock = AudioOut::WallClock;
+using Pacer = hostcommon::Pacer;
+
 // Events are fetched at most this often while the show runs unslept, to keep the cost low.
-constexpr Pacer::Nanos kPumpInterval = milliseconds(4);
+constexpr Pacer::Nanos kPumpInterval = 4'000'000;
 // A long sleep is cut into pieces so that the window stays answerable.
-constexpr Pacer::Nanos kLongestSleep = milliseconds(16);
+constexpr Pacer::Nanos kLongestSleep = 16'000'000;
+
+// The steady clock as the pacer reads it, and back.
+Pacer::Nanos WallNanos(WallClock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+WallClock::time_point WallPoint(Pacer::Nanos wall) {
+  return WallClock::time_point(
+      std::chrono::duration_cast<WallClock::duration>(std::chrono::nanoseconds(wall)));
+}
 
 bool Invisible(std::string_view driver) {
   return driver == "offscreen" || driver == "dummy";
@@ -58,16 +69,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
   return SDL_AllocFormat(format);
 }
 
-<<<<<<< HEAD
 // Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
 // why otherwise.
 bool StartVideo(std::string& error) {
-=======
-}  // namespace
-
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
-  hostcommon::InstallStopSignals();
->>>>>>> hostproc
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
@@ -152,7 +156,7 @@ bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
 }  // namespace
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
-  InstallStopSignals();
+  hostcommon::InstallStopSignals();
   if (!StartVideo(error)) return nullptr;
   SDL_Window* window = MakeWindow();
   Drawing drawing;
@@ -196,16 +200,17 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   for (bool first = true;; first = false) {
-    const auto wall = Pacer::WallClock::now();
+    const WallClock::time_point wallPoint = WallClock::now();
+    const Pacer::Nanos wall = WallNanos(wallPoint);
     const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
-    if (first && audio_) audio_->Feed(now, pacer_.WallAt(now), wall);
-    if (sleep > Pacer::Nanos::zero() || wall - lastPump_ >= kPumpInterval) {
+    if (first && audio_) audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
+    if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
       Pump(keyboard);
       lastPump_ = wall;
     }
-    if (sleep == Pacer::Nanos::zero() || closed_ || hostcommon::StopRequested()) break;
-    std::this_thread::sleep_for(std::min(sleep, kLongestSleep));
+    if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
   }
   return !closed_ && !hostcommon::StopRequested();
 }
@@ -299,11 +304,8 @@ void SdlHost::Present(const screen::Frame& frame) {
 
 void SdlHost::Upload(int top, int bottom) {
   // Each attribute's colour as a texture pixel.
-  std::array<Uint32, screen::kAttributes> colour{};
-  for (int a = 0; a < screen::kAttributes; ++a) {
-    const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
-    colour[a] = SDL_MapRGBA(format_, c.r, c.g, c.b, 255);
-  }
+  const PixelWords colour = screen::PixelTable(
+      lastColours_, [this](screen::Rgb8 c) { return SDL_MapRGBA(format_, c.r, c.g, c.b, 255); });
   const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
   void* data = nullptr;
   int pitch = 0;
@@ -343,11 +345,9 @@ void SdlHost::DrawOnSurface(bool resend) {
       SDL_FillRect(surface, nullptr, black);
     }
   }
-  PixelWords colour{};
-  for (int a = 0; a < screen::kAttributes; ++a) {
-    const screen::Rgb8 c = screen::ToRgb8(lastColours_[a]);
-    colour[a] = SDL_MapRGB(surface->format, c.r, c.g, c.b);
-  }
+  const PixelWords colour = screen::PixelTable(lastColours_, [surface](screen::Rgb8 c) {
+    return SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  });
   const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                         surface->format->BytesPerPixel};
   if (haveFrame_ && (whole || view.scale == 0)) {

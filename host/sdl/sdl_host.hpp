@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
-#include "host/sdl/pacer.hpp"
 #include "screen/host.hpp"
 
 struct SDL_Window;
@@ -75,8 +75,8 @@ class SdlHost final : public screen::Host {
   bool surfaceStale_ = true;
   std::unique_ptr<AudioOut> audio_;
   std::string audioError_;
-  Pacer pacer_;
-  Pacer::WallClock::time_point lastPump_{};
+  hostcommon::Pacer pacer_;
+  hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
   bool closed_ = false;
   bool fullScreen_ = false;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.

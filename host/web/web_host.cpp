@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -34,6 +35,11 @@ WebHost* gRunning = nullptr;
 constexpr std::int64_t kMinPiece = 256;
 constexpr std::int64_t kMaxPiece = 4096;
 
+// The page's clock (performance.now, milliseconds) in the pacer's nanoseconds.
+hostcommon::Pacer::Nanos PageNanos() {
+  return std::llround(emscripten_get_now() * 1e6);
+}
+
 }  // namespace
 
 // Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
@@ -55,16 +61,16 @@ WebHost* WebHost::Running() {
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   for (;;) {
-    const double page = emscripten_get_now();
-    const double sleep = pace_.SleepMs(now, page);
+    const hostcommon::Pacer::Nanos page = PageNanos();
+    const hostcommon::Pacer::Nanos sleep = pace_.SleepFor(now, page);
     if (sleep <= 0 && !pace_.MustYield(page)) {
       FeedSound(now, false);
       break;
     }
     // Asleep, the page draws, plays and takes key presses; it may wake the show early.
     FeedSound(now, true);
-    drel_sleep(sleep);
-    pace_.Yielded(emscripten_get_now());
+    drel_sleep(static_cast<double>(sleep) / 1e6);
+    pace_.Yielded(PageNanos());
     if (sleep <= 0) break;
   }
   for (const screen::KeyStroke key : typed_) keyboard.Type(key);  // a full buffer drops the key

@@ -9,8 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
-#include "host/web/page_pace.hpp"
 #include "screen/host.hpp"
 
 namespace webhost {
@@ -37,7 +37,7 @@ class WebHost final : public screen::Host {
   // otherwise only once a few milliseconds have gathered.
   void FeedSound(screen::ShowTime now, bool flush);
 
-  PagePace pace_;
+  hostcommon::Pacer pace_;  // against the page's clock
   sound::ToneSynth synth_;
   std::int64_t soundSent_ = 0;  // the first sample not yet handed to the page
   std::vector<float> samples_;

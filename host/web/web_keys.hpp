@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/keys/key_press.hpp"
+#include "host/common/key_press.hpp"
 #include "screen/types.hpp"
 
 namespace webhost {
@@ -19,7 +19,7 @@ namespace webhost {
 // Modifier bits as the page passes them with a key press.
 inline constexpr unsigned kCtrl = 1, kAlt = 2, kMeta = 4;
 
-using hostkeys::KeyPress;
+using hostcommon::KeyPress;
 
 // One keydown event (held keys repeat: each repeat is another press): its `key` value in UTF-8
 // and the modifier bits held.

@@ -37,7 +37,7 @@ struct HeldKey {
 class HeldKeyTest : public ::testing::TestWithParam<HeldKey> {};
 
 TEST_P(HeldKeyTest, TheShowStillEndsInOrderAndTheBufferNeverOverflows) {
-  std::vector<headless::ScriptedKey> keys;
+  std::vector<hostcommon::ScriptedKey> keys;
   for (screen::ShowTime t = 0; t <= kLimit; t += kRepeat) keys.push_back({t, GetParam().key});
   WatchedHost host(keys);
   soak::ShowWatch watch;

@@ -7,7 +7,10 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
+
+#include "screen/frame_rgba_detail.hpp"
 
 namespace screen {
 namespace {
@@ -63,6 +66,40 @@ TEST(FrameRgba, OnePixelIsRedGreenBlueAlphaInMemory) {
   EXPECT_EQ(bytes[3], 255);
   EXPECT_EQ(out[0], 0xFF000000u);
   EXPECT_EQ(ToRgbaPixel(PackColor(63, 21, 1)), out[kPixels - 1]);
+}
+
+TEST(FrameRgba, TheShuffleLoopGivesThePortableLoopsPixelsOnRandomFramesAndPalettes) {
+  if (!detail::HasShuffle()) GTEST_SKIP() << "no SSSE3 on this processor";
+  std::mt19937 random(20260101);
+  std::uniform_int_distribution<int> byte(0, 255), component(0, 63);
+  auto fb = std::make_unique<Framebuffer>();
+  std::vector<std::uint32_t> portable(kPixels), shuffle(kPixels);
+  for (int round = 0; round < 20; ++round) {
+    for (auto& a : *fb) a = static_cast<std::uint8_t>(byte(random));  // high bits too
+    Palette palette;
+    for (int a = 0; a < kAttributes; ++a)
+      palette.Set(a, PackColor(component(random), component(random), component(random)));
+    const detail::RgbaLookup lookup = detail::RgbaLookupFor(palette);
+    // A count that is not the whole frame as well, so that the last block is checked on its own.
+    for (const std::size_t count : {std::size_t{kPixels}, std::size_t{16 * 7}}) {
+      std::fill(portable.begin(), portable.end(), 0u);
+      std::fill(shuffle.begin(), shuffle.end(), 0u);
+      detail::ToRgbaPortable(fb->data(), count, lookup, portable.data());
+      detail::ToRgbaShuffle(fb->data(), count, lookup, shuffle.data());
+      ASSERT_EQ(portable, shuffle) << "round " << round << ", " << count << " pixels";
+    }
+  }
+}
+
+TEST(FrameRgba, ThePortableLoopLooksUpTheLowFourBits) {
+  const detail::RgbaLookup lookup = detail::RgbaLookupFor(Palette{});
+  const std::uint8_t in[] = {0x00, 0x1F, 0xF4, 0x07};
+  std::uint32_t out[4] = {};
+  detail::ToRgbaPortable(in, 4, lookup, out);
+  EXPECT_EQ(out[0], ToRgbaPixel(PackColor(0, 0, 0)));
+  EXPECT_EQ(out[1], ToRgbaPixel(PackColor(63, 63, 63)));
+  EXPECT_EQ(out[2], ToRgbaPixel(PackColor(42, 0, 0)));
+  EXPECT_EQ(out[3], ToRgbaPixel(PackColor(42, 42, 42)));
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ struct FlightResult {
 // A flight from the start values of the show, over the landscape, with these keys typed
 // before it starts (one is taken per frame) and these typed at show times.
 FlightResult Fly(const std::vector<KeyStroke>& waiting,
-                 const std::vector<headless::ScriptedKey>& timed = {}) {
+                 const std::vector<hostcommon::ScriptedKey>& timed = {}) {
   headless::HeadlessHost host(timed);
   testing_support::Recording rec;
   host.AddRecorder(rec);

@@ -22,7 +22,7 @@ struct ShowRun {
 ShowRun RunWithKeys(const std::string& script, double clockStart = 12 * 3600.0,
                     std::optional<screen::ShowTime> until = std::nullopt) {
   std::string error;
-  auto keys = headless::ParseKeyScript(script, error);
+  auto keys = hostcommon::ParseKeyScript(script, error);
   EXPECT_TRUE(keys.has_value()) << error;
   ShowRun run;
   headless::HeadlessHost host(*keys, until);

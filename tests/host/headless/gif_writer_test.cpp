@@ -113,7 +113,7 @@ ShowTime ActStart(const std::vector<testing_support::ActRecord>& acts, const std
 
 TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
   std::string fault;
-  const std::vector<ScriptedKey> keys = *ParseKeyScript("4:Esc 14:Esc", fault);
+  const std::vector<ScriptedKey> keys = *hostcommon::ParseKeyScript("4:Esc 14:Esc", fault);
   const auto acts = ActsOfShow(keys);
   struct Case {
     const char* what;

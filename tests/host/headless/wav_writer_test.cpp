@@ -138,7 +138,8 @@ TEST_F(WavWriterTest, TheSirenIsItsSixHundredSeventyTonesBackToBack) {
   testing_support::Recording rec;
   std::int64_t received = 0;
   const std::vector<std::int16_t> s =
-      Record({0, FromSeconds(6.5)}, show::RunShow, rec, *ParseKeyScript("4:Esc", fault), &received);
+      Record({0, FromSeconds(6.5)}, show::RunShow, rec, *hostcommon::ParseKeyScript("4:Esc", fault),
+             &received);
   ASSERT_EQ(rec.tones.size(), 670u);
   EXPECT_EQ(received, 670);
   const std::int64_t first = SampleAt(rec.tones.front().start);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "screen/speaker.hpp"
 #include "show/credit.hpp"
 #include "show/opening/opening.hpp"
@@ -20,7 +20,7 @@ const std::string kControls = std::string("Valdymas: ") + '\x1b' + ", " + '\x1a'
 constexpr int kSkullDraws = 4 * 14 * 2;
 
 screen::KeyStroke Key(const char* name) {
-  return *headless::ParseKeyName(name);
+  return *hostcommon::ParseKeyName(name);
 }
 
 int CountColour(const screen::Framebuffer& fb, int colour, int yFrom, int yTo) {

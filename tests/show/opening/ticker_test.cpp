@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "show/opening/opening.hpp"
 #include "tests/show/opening/screen_text.hpp"
 #include "tests/support/show_machine.hpp"
@@ -47,7 +47,7 @@ TEST(Ticker, PrintsTheRotationTableStepByStep) {
   testing_support::ShowMachine m;
   TickerReader reader;
   m.host.AddRecorder(reader);
-  m.host.TypeAt(screen::FromSeconds(8.5), *headless::ParseKeyName("x"));
+  m.host.TypeAt(screen::FromSeconds(8.5), *hostcommon::ParseKeyName("x"));
   PlayOpening();
 
   ASSERT_GE(reader.steps.size(), 72u);
@@ -122,7 +122,7 @@ TEST(Flash, AttributeFifteenPulsesGreyAcrossTickerSteps) {
   testing_support::ShowMachine m;
   FlashReader reader;
   m.host.AddRecorder(reader);
-  m.host.TypeAt(screen::FromSeconds(3.5), *headless::ParseKeyName("x"));
+  m.host.TypeAt(screen::FromSeconds(3.5), *hostcommon::ParseKeyName("x"));
   PlayOpening();
 
   // The palette reset first, the blackout last, the flash between.

@@ -1,9 +1,9 @@
 // Code page 437 from 0x80 to 0xFF as Unicode code points, searched backwards from a character.
-#include "host/keys/cp437.hpp"
+#include "host/common/cp437.hpp"
 
 #include <array>
 
-namespace hostkeys {
+namespace hostcommon {
 namespace {
 
 constexpr std::array<char32_t, 128> kCp437High = {
@@ -27,4 +27,4 @@ std::optional<std::uint8_t> Cp437Code(char32_t c) {
   return std::nullopt;
 }
 
-}  // namespace hostkeys
+}  // namespace hostcommon

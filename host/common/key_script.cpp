@@ -1,35 +1,18 @@
-#include "host/headless/key_script.hpp"
+// Key scripts: times in seconds of show time, keys by character or by their shared names.
+#include "host/common/key_script.hpp"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cmath>
 
-namespace headless {
-namespace {
+#include "host/common/named_keys.hpp"
 
-struct NamedKey {
-  std::string_view name;
-  screen::KeyStroke key;
-};
-
-constexpr std::array<NamedKey, 25> kNamedKeys = {{
-    {"Esc", {27, 0}},      {"Enter", {13, 0}}, {"Space", {32, 0}}, {"Tab", {9, 0}},
-    {"Backspace", {8, 0}}, {"Up", {0, 72}},    {"Down", {0, 80}},  {"Left", {0, 75}},
-    {"Right", {0, 77}},    {"Home", {0, 71}},  {"End", {0, 79}},   {"PgUp", {0, 73}},
-    {"PgDn", {0, 81}},     {"Ins", {0, 82}},   {"Del", {0, 83}},   {"F1", {0, 59}},
-    {"F2", {0, 60}},       {"F3", {0, 61}},    {"F4", {0, 62}},    {"F5", {0, 63}},
-    {"F6", {0, 64}},       {"F7", {0, 65}},    {"F8", {0, 66}},    {"F9", {0, 67}},
-    {"F10", {0, 68}},
-}};
-
-}  // namespace
+namespace hostcommon {
 
 std::optional<screen::KeyStroke> ParseKeyName(std::string_view name) {
   if (name.size() == 1 && name[0] > ' ' && name[0] < 127)
     return screen::KeyStroke{static_cast<std::uint8_t>(name[0]), 0};
-  for (const NamedKey& k : kNamedKeys)
-    if (k.name == name) return k.key;
+  if (const std::optional<NamedKey> key = ByScriptName(name)) return StrokeOf(*key);
   return std::nullopt;
 }
 
@@ -77,4 +60,4 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
   return keys;
 }
 
-}  // namespace headless
+}  // namespace hostcommon

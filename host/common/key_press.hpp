@@ -6,7 +6,7 @@
 
 #include "screen/types.hpp"
 
-namespace hostkeys {
+namespace hostcommon {
 
 struct KeyPress {
   enum class Action { Ignore, Type, ToggleFullScreen };
@@ -24,4 +24,4 @@ constexpr KeyPress ExtendedKey(std::uint8_t scan) {
   return {KeyPress::Action::Type, {0, scan}};
 }
 
-}  // namespace hostkeys
+}  // namespace hostcommon

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <optional>
 
-namespace hostkeys {
+namespace hostcommon {
 
 // The code page 437 code of `c`: itself below 0x80, the table's code from 0x80 up; none when the
 // code page lacks the character.
 std::optional<std::uint8_t> Cp437Code(char32_t c);
 
-}  // namespace hostkeys
+}  // namespace hostcommon

@@ -1,6 +1,7 @@
-// A scripted key timeline for headless runs: "T:KEY T:KEY ...", each key typed at show time T.
-// KEY is one printable character or a key name: Esc Enter Space Tab Backspace Up Down Left Right
-// Home End PgUp PgDn Ins Del F1..F10.
+// A scripted key timeline, typed by the capture tool (and by a player's attract mode): "T:KEY T:KEY
+// ...", each key typed at show time T. KEY is one printable character or a key name
+// (host/common/named_keys.hpp): Esc Enter Space Tab Backspace Up Down Left Right Home End PgUp PgDn
+// Ins Del F1..F10.
 #pragma once
 
 #include <optional>
@@ -11,7 +12,7 @@
 #include "screen/show_time.hpp"
 #include "screen/types.hpp"
 
-namespace headless {
+namespace hostcommon {
 
 struct ScriptedKey {
   screen::ShowTime at = 0;
@@ -29,4 +30,4 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, 
 // A show time in seconds: a finite, non-negative real of at most 1e6 s.
 std::optional<screen::ShowTime> ParseShowSeconds(std::string_view text);
 
-}  // namespace headless
+}  // namespace hostcommon

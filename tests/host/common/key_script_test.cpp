@@ -1,0 +1,54 @@
+// Parsing key scripts: times, the shared key names and the faults.
+#include "host/common/key_script.hpp"
+
+#include <gtest/gtest.h>
+
+namespace hostcommon {
+namespace {
+
+using screen::FromSeconds;
+using screen::KeyStroke;
+
+TEST(KeyScript, ParsesTimesAndKeysInTimeOrder) {
+  std::string error;
+  const auto keys = ParseKeyScript("  2.5:Esc 0:Right 1:? 1:: 2.5:a  3:F10 3:Space", error);
+  ASSERT_TRUE(keys) << error;
+  const std::vector<ScriptedKey> expected = {
+      {FromSeconds(0), {0, 77}},   {FromSeconds(1), {'?', 0}},   {FromSeconds(1), {':', 0}},
+      {FromSeconds(2.5), {27, 0}}, {FromSeconds(2.5), {'a', 0}}, {FromSeconds(3), {0, 68}},
+      {FromSeconds(3), {' ', 0}},
+  };
+  EXPECT_EQ(*keys, expected);
+}
+
+TEST(KeyScript, NamesEveryKeyTheShowCanBeGiven) {
+  struct Case {
+    const char* name;
+    KeyStroke key;
+  } cases[] = {
+      {"Esc", {27, 0}}, {"Enter", {13, 0}}, {"Tab", {9, 0}},   {"Backspace", {8, 0}},
+      {"Up", {0, 72}},  {"Down", {0, 80}},  {"Left", {0, 75}}, {"Home", {0, 71}},
+      {"End", {0, 79}}, {"PgUp", {0, 73}},  {"PgDn", {0, 81}}, {"Ins", {0, 82}},
+      {"Del", {0, 83}}, {"F1", {0, 59}},    {"~", {'~', 0}},   {"Z", {'Z', 0}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseKeyName(c.name), c.key) << c.name;
+}
+
+TEST(KeyScript, RejectsMalformedScriptsNamingTheFault) {
+  struct Case {
+    const char* script;
+    const char* fault;
+  } cases[] = {
+      {"1a", "is not T:KEY"},       {"x:a", "is not a number"},   {"-1:a", "is not a number"},
+      {"1e9:a", "is not a number"}, {"nan:a", "is not a number"}, {"1:Foo", "unknown key"},
+      {"1:", "unknown key"},        {"1:ab", "unknown key"},      {"1:esc", "unknown key"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseKeyScript(c.script, error)) << c.script;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace hostcommon
