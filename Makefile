@@ -16,7 +16,7 @@ WEB_PAGE   = $(abspath $(WEB_BUILD))/page
 # Debian's emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 
-.PHONY: deps test-deps configure build run test test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
+.PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -42,6 +42,12 @@ run: deps
 test: build
 	@$(MAKE) --no-print-directory web
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The golden replays (tests/golden/replays): runs each kept show again, says what changed and
+# rewrites what is kept. Tests only compare; this is the one command that changes them.
+golden: configure
+	@cmake --build $(BUILD) --target golden_regenerate -j $(JOBS)
+	./$(BUILD)/tests/golden/golden_regenerate tests/golden/replays
 
 docs: configure
 	@cmake --build $(BUILD) --target drelvanomira-capture -j $(JOBS)
