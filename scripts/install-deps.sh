@@ -2,10 +2,12 @@
 # Installs the Debian packages a task needs; only missing packages are installed, with apt-get
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
-#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, and the web page's tools
+#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
+#          the packaging tools (the install test validates what it installs)
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
+#   package  run, plus the Debian packaging tools, the manual pages' and the validators' tools
 set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
@@ -17,15 +19,17 @@ command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 # libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev"
+PACKAGE="scdoc groff-base debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream"
 
 task="${1:-run}"
 case "$task" in
   run) wanted="$RUN" ;;
-  test) wanted="$RUN $TEST $WEB" ;;
+  test) wanted="$RUN $TEST $WEB $PACKAGE" ;;
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;
-  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz or bench)" >&2; exit 2 ;;
+  package) wanted="$RUN $PACKAGE" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench or package)" >&2; exit 2 ;;
 esac
 
 missing=""
