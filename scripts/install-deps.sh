@@ -3,11 +3,11 @@
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
-#          the packaging tools (the install test validates what it installs)
+#          the manual pages' and validators' tools (the install test checks what it installs)
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
-#   package  run, plus the Debian packaging tools, the manual pages' and the validators' tools
+#   package  run, plus the Debian packaging tools and lintian (`make deb`)
 set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
@@ -19,12 +19,15 @@ command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 # libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev"
-PACKAGE="scdoc groff-base debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream"
+# The install test builds the manual pages and validates what it installs; `make deb` adds the
+# package tools.
+INSTALL_CHECK="scdoc groff-base desktop-file-utils appstream"
+PACKAGE="$INSTALL_CHECK debhelper dpkg-dev fakeroot lintian"
 
 task="${1:-run}"
 case "$task" in
   run) wanted="$RUN" ;;
-  test) wanted="$RUN $TEST $WEB $PACKAGE" ;;
+  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK" ;;
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;
