@@ -1,7 +1,7 @@
 #!/bin/sh
 # The Debian package that `make deb` built: unpacked with dpkg-deb -x it holds the files that
 # cmake --install installs (in Debian's form: compressed manual pages, the licence as the
-# copyright file, the changelog), its dependencies were worked out from the binaries, and the
+# copyright file, the changelog), its version is the metainfo's, its dependencies were worked out from the binaries, and the
 # unpacked capture tool renders a frame. Usage: deb_test.sh DEB-BUILD EXPECTED-LIST.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -22,6 +22,11 @@ dpkg-deb -x "$deb" "$root"
 } | LC_ALL=C sort > "$scratch/expected"
 list_files "$root" > "$scratch/unpacked"
 compare_lists "$scratch/expected" "$scratch/unpacked" "dpkg-deb -x $(basename "$deb")"
+
+# The package's version is the one the metainfo's release carries (project()'s).
+version="$(dpkg-deb -f "$deb" Version)"
+grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/"*.metainfo.xml ||
+  fail "the package's version $version is not the metainfo's release"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libsdl2 libpng16 libgif libstdc++6 libc6; do

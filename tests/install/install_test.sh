@@ -3,12 +3,14 @@
 # expected-files.txt, the xscreensaver hack's link, the validators Debian ships (desktop-file-
 # validate, appstreamcli, groff) on the installed files, the capture tool's --help and a frame
 # it renders, and that the completion and the manual page name the options --help names.
-# Usage: install_test.sh BUILD EXPECTED-LIST. Exit status 0 when every check passes.
+# The metainfo's release and the manual pages carry project()'s version.
+# Usage: install_test.sh BUILD EXPECTED-LIST VERSION. Exit status 0 when every check passes.
 set -eu
 here="$(cd "$(dirname "$0")" && pwd)"
 . "$here/lib.sh"
 build="$1"
 expected="$2"
+version="$3"
 failures=0
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
@@ -45,6 +47,13 @@ fi
 for page in man6/drelvanomira.6 man1/drelvanomira-capture.1; do
   out="$(LC_ALL=C.UTF-8 groff -ww -z -man "$usr/share/man/$page" 2>&1)" || fail "groff failed on $page"
   [ -z "$out" ] || fail "groff -ww on $page: $out"
+done
+
+grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" ||
+  fail "the metainfo's release is not $version"
+for page in man6/drelvanomira.6 man1/drelvanomira-capture.1; do
+  grep -q "^\.TH .*\"Drelvanomira $version\"" "$usr/share/man/$page" ||
+    fail "$page does not carry the version $version"
 done
 
 capture="$usr/bin/drelvanomira-capture"
