@@ -1,5 +1,6 @@
 # The two set-up commands: `make run` builds and plays the show, `make test` runs every test.
 # `make docs` regenerates the README's pictures (docs/*.gif) with the capture tool.
+# `make deb` builds the Debian package into $(DEB_BUILD)/, `make icons` draws dist/icons again.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -15,8 +16,11 @@ WEB_BUILD ?= build-web
 WEB_PAGE   = $(abspath $(WEB_BUILD))/page
 # Debian's emscripten finds its JavaScript tools through NODE_PATH.
 EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
+# The Debian package: built from a staged copy of the tree (scripts/make-deb.sh).
+DEB_BUILD ?= build-deb
 
-.PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format
+.PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format \
+        icons deb deb-test
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -32,10 +36,10 @@ configure: test-deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only the show: no tests are configured or built.
+# Only the show and the capture tool: no tests are configured or built.
 run: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
-	@cmake --build $(BUILD) --target drelvanomira -j $(JOBS)
+	@cmake --build $(BUILD) --target drelvanomira drelvanomira-capture -j $(JOBS)
 	./$(BUILD)/app/drelvanomira
 
 # The web page's test opens the page that `make web` builds.
@@ -52,6 +56,19 @@ golden: configure
 docs: configure
 	@cmake --build $(BUILD) --target drelvanomira-capture -j $(JOBS)
 	@sh scripts/make-docs.sh $(BUILD)/app/drelvanomira-capture docs
+
+# The icons in dist/icons (committed), drawn again from the show's saucer.
+icons: configure
+	@cmake --build $(BUILD) --target icons -j $(JOBS)
+
+# The Debian package (debhelper), checked with lintian; then the unpacked package is checked
+# against the install's file list and its capture tool renders a frame.
+deb:
+	@sh scripts/install-deps.sh package
+	@sh scripts/make-deb.sh $(DEB_BUILD) $(JOBS)
+
+deb-test: deb
+	@sh tests/install/deb_test.sh $(DEB_BUILD) tests/install/expected-files.txt
 
 # The benchmark table (bench/README.md): each case against its peer, measured in the same run.
 # OpenCV, the primitives' peer, is installed only here; cmake runs again so that it is found.
@@ -94,4 +111,4 @@ format:
 	@find screen host show app tests bench fuzz -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD)

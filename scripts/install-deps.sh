@@ -2,11 +2,13 @@
 # Installs the Debian packages a task needs; only missing packages are installed, with apt-get
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
-#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, and the web page's tools
+#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
+#          the manual pages' and validators' tools (the install test checks what it installs)
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
 #   video  ffmpeg, which the capture tool's --video runs
+#   package  run, plus the Debian packaging tools and lintian (`make deb`)
 set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
@@ -19,16 +21,21 @@ command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev"
 VIDEO="ffmpeg"
+# The install test builds the manual pages and validates what it installs; `make deb` adds the
+# package tools.
+INSTALL_CHECK="scdoc groff-base desktop-file-utils appstream"
+PACKAGE="$INSTALL_CHECK debhelper dpkg-dev fakeroot lintian"
 
 task="${1:-run}"
 case "$task" in
   run) wanted="$RUN" ;;
-  test) wanted="$RUN $TEST $WEB" ;;
+  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK" ;;
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;
   video) wanted="$RUN $VIDEO" ;;
-  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench or video)" >&2; exit 2 ;;
+  package) wanted="$RUN $PACKAGE" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench, video or package)" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -1,0 +1,68 @@
+# What `cmake --install` puts where (GNUInstallDirs folders, so --prefix and DESTDIR work): the desktop
+# entry, the AppStream metainfo, the icons, the manual pages, the xscreensaver hack and its
+# settings, bash completion and the licence. The programs themselves are installed by app/.
+# Files that carry the version or the id are generated here from their sources in dist/.
+
+set(DRELVANOMIRA_URL "https://drelvanomira.lt" CACHE STRING
+    "The show's home page; the metainfo's screenshots are its docs/ stills")
+option(DRELVANOMIRA_INSTALL_LICENSE "Install the licence text into the documentation folder" ON)
+
+set(dist ${PROJECT_SOURCE_DIR}/dist)
+set(gen ${PROJECT_BINARY_DIR}/dist)
+
+configure_file(${dist}/desktop.in ${gen}/${DRELVANOMIRA_ID}.desktop @ONLY)
+configure_file(${dist}/metainfo.xml.in ${gen}/${DRELVANOMIRA_ID}.metainfo.xml @ONLY)
+install(FILES ${gen}/${DRELVANOMIRA_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${gen}/${DRELVANOMIRA_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(DIRECTORY ${dist}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+install(FILES ${dist}/completion/drelvanomira ${dist}/completion/drelvanomira-capture
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+if(DRELVANOMIRA_INSTALL_LICENSE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The xscreensaver hack is the desktop show itself, linked where xscreensaver looks for hacks.
+if(DRELVANOMIRA_DESKTOP)
+  file(RELATIVE_PATH hack_target /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
+       /prefix/${CMAKE_INSTALL_BINDIR}/drelvanomira)
+  file(MAKE_DIRECTORY ${gen}/xscreensaver)
+  file(CREATE_LINK ${hack_target} ${gen}/xscreensaver/drelvanomira SYMBOLIC)
+  install(FILES ${gen}/xscreensaver/drelvanomira
+          DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+  install(FILES ${dist}/xscreensaver/drelvanomira.xml
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+endif()
+
+# Manual pages, from scdoc sources, built with the programs when scdoc is found.
+find_program(SCDOC scdoc)
+if(SCDOC)
+  set(man_pages "")
+  foreach(page drelvanomira.6 drelvanomira-capture.1)
+    set(LIBEXECDIR ${CMAKE_INSTALL_FULL_LIBEXECDIR})
+    set(DATADIR ${CMAKE_INSTALL_FULL_DATADIR})
+    configure_file(${dist}/man/${page}.scd ${gen}/man/${page}.scd @ONLY)
+    add_custom_command(
+      OUTPUT ${gen}/man/${page}
+      COMMAND ${CMAKE_COMMAND} -DSCDOC=${SCDOC} -DIN=${gen}/man/${page}.scd
+              -DOUT=${gen}/man/${page} -DEPOCH=${DRELVANOMIRA_RELEASE_EPOCH}
+              -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake
+      DEPENDS ${gen}/man/${page}.scd ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake
+      COMMENT "Manual page ${page}")
+    list(APPEND man_pages ${gen}/man/${page})
+    string(REGEX MATCH "[0-9]$" section ${page})
+    install(FILES ${gen}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+  endforeach()
+  add_custom_target(manpages ALL DEPENDS ${man_pages})
+else()
+  message(STATUS "scdoc not found: the manual pages are not built (apt-get install scdoc)")
+endif()
+
+# `make icons`: draws the icons again from the show's art into dist/icons (committed).
+if(TARGET drelvanomira-icons)
+  add_custom_target(icons
+    COMMAND drelvanomira-icons ${dist}/icons ${DRELVANOMIRA_ID}
+    COMMENT "Drawing the icons into dist/icons")
+endif()
+
+# The Debian package's changelog entry for this version (`make deb` puts it into debian/).
+configure_file(${dist}/debian/changelog.in ${gen}/debian/changelog @ONLY)
