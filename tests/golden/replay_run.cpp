@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "host/headless/headless_host.hpp"
-#include "host/headless/key_script.hpp"
+#include "host/common/key_script.hpp"
 #include "host/headless/run.hpp"
 #include "host/headless/trace_writer.hpp"
 #include "host/headless/wav_writer.hpp"
@@ -75,7 +75,7 @@ std::int64_t CountLines(const std::string& text) {
 std::optional<ShowOutcome> RunScript(const ShowScript& script,
                                      const std::vector<headless::Recorder*>& recorders,
                                      std::string& error) {
-  auto keys = headless::ParseKeyScript(script.keys, error);
+  auto keys = hostcommon::ParseKeyScript(script.keys, error);
   if (!keys) return std::nullopt;
   screen::Machine::Options options;
   if (!screen::ParseTimeOfDay(script.clock.c_str(), options.clockStart)) {
