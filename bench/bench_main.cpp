@@ -10,6 +10,7 @@
 // moments and a passing burst of other work on the machine cannot weigh on one side only.
 #include <benchmark/benchmark.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -74,9 +75,13 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-std::string Figure(const char* format, double value) {
+// printf-style, so that the compiler checks each format against its arguments.
+[[gnu::format(printf, 1, 2)]] std::string Figure(const char* format, ...) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   return text;
 }
 

@@ -3,15 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <iostream>
 
 namespace bench {
 namespace {
 
-std::string Format(const char* format, double value) {
+// printf-style, so that the compiler checks each format against its arguments.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
   return text;
 }
 

@@ -44,8 +44,11 @@ pid_t Spawn(const std::vector<std::string>& args, char** env) {
 }
 
 ChildCost CostOf(const rusage& usage, double wall) {
-  auto secondsOf = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return {usage.ru_maxrss / 1024.0, secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime), wall};
+  auto secondsOf = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
+  };
+  return {static_cast<double>(usage.ru_maxrss) / 1024.0,
+          secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime), wall};
 }
 
 // Waits for the child until `deadline`; on time, its cost, else it is killed and nullopt.
@@ -90,7 +93,10 @@ class VirtualDisplay {
       if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
           Exists("/tmp/.X" + std::to_string(n) + "-lock"))
         continue;
-      name_ = ":" + std::to_string(n);
+      // Formatted rather than concatenated: g++ 12 reports a false overlap in ":" + string.
+      char display[16];
+      std::snprintf(display, sizeof display, ":%d", n);
+      name_ = display;
       pid_ = Spawn({"Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, environ);
       if (pid_ < 0) {
         why = "Xvfb could not be started";

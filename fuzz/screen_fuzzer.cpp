@@ -318,9 +318,11 @@ class CallSequence {
 
   void RasterEllipse() {
     const int cx = in_.Int(), cy = in_.Int(), radius = in_.Int(), colour = in_.Int();
-    const double aspect = in_.Real();
+    const double aspect = static_cast<double>(in_.Real());
     std::optional<screen::raster::ArcAngles> arc;
-    if (in_.Byte() & 1) arc = screen::raster::ArcAngles{in_.Real(), in_.Real()};
+    if (in_.Byte() & 1)
+      arc = screen::raster::ArcAngles{static_cast<double>(in_.Real()),
+                                      static_cast<double>(in_.Real())};
     screen::raster::Ellipse(fb(), cx, cy, radius, colour, aspect, arc);
   }
 

@@ -5,7 +5,7 @@
 
 namespace screen {
 namespace {
-using Wide = __int128;
+__extension__ using Wide = __int128;  // a GNU extension
 }  // namespace
 
 ShowTime FromSeconds(double seconds) {

@@ -130,7 +130,8 @@ void Machine::Ellipse(float x, float y, float radius, float colour, float aspect
   if (!Finite({x, y, radius, aspect})) return Charge(cost::kDrawCall);
   const int r = Round(radius);
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), aspect, std::nullopt);
+  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), static_cast<double>(aspect),
+                  std::nullopt);
   Touch();
 }
 
@@ -143,8 +144,8 @@ void Machine::EllipseArc(float x, float y, float radius, float colour, float sta
   if (!Finite({x, y, radius, aspect, start, end})) return Charge(cost::kDrawCall);
   const int r = Round(radius);
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), aspect,
-                  raster::ArcAngles{start, end});
+  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), static_cast<double>(aspect),
+                  raster::ArcAngles{static_cast<double>(start), static_cast<double>(end)});
   Touch();
 }
 

@@ -159,8 +159,10 @@ void WholeOutline(Framebuffer& fb, int cx, int cy, int radius, const AxisScale& 
   std::uint8_t* centre = fb.data() + static_cast<std::ptrdiff_t>(cy) * kWidth + cx;
   while (x <= y) {
     // Unswapped octants put (x, y) at (+-h(x), +-v(y)), swapped ones at (+-h(y), +-v(x)).
-    const std::ptrdiff_t hx = scale.Horizontal(x), hy = scale.Horizontal(y);
-    const std::ptrdiff_t vx = scale.Vertical(x) * kWidth, vy = scale.Vertical(y) * kWidth;
+    const auto hx = static_cast<std::ptrdiff_t>(scale.Horizontal(x));
+    const auto hy = static_cast<std::ptrdiff_t>(scale.Horizontal(y));
+    const auto vx = static_cast<std::ptrdiff_t>(scale.Vertical(x) * kWidth);
+    const auto vy = static_cast<std::ptrdiff_t>(scale.Vertical(y) * kWidth);
     centre[vy + hx] = c;
     centre[vy - hx] = c;
     centre[-vy + hx] = c;

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::int64_t kNanosPerCenti = screen::kNanosPerSecond / 100;
 constexpr int kMaxDelayCs = 65535;  // a GIF delay is 16 bits
-constexpr int kColourBits = 4;      // 16 colours
 
 struct MapDeleter {
   void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }

@@ -30,7 +30,7 @@ double PolyBlep(double t, double dt) {
 
 std::int64_t SampleAt(screen::ShowTime t) {
   // Rounded to the nearest sample; exact in integers.
-  const __int128 scaled = static_cast<__int128>(t) * kSampleRate;
+  __extension__ const __int128 scaled = static_cast<__int128>(t) * kSampleRate;
   const std::int64_t q =
       static_cast<std::int64_t>((scaled + screen::kNanosPerSecond / 2) / screen::kNanosPerSecond);
   return t >= 0 ? q : 0;

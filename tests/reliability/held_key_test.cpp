@@ -57,6 +57,6 @@ TEST_P(HeldKeyTest, TheShowStillEndsInOrderAndTheBufferNeverOverflows) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, HeldKeyTest,
                          ::testing::Values(HeldKey{"Esc", {27, 0}}, HeldKey{"Question", {'?', 0}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(Random, DrawsWholeMultiplesOf2To24InUnitInterval) {
     ASSERT_LT(v, 1.0f);
     const float scaled = v * 16777216.0f;
     ASSERT_EQ(scaled, std::floor(scaled));
-    sum += v;
+    sum += static_cast<double>(v);
   }
   EXPECT_NEAR(sum / 100000, 0.5, 0.01);
 }

@@ -75,7 +75,7 @@ TEST_F(MachineTest, WaitKeyAdvancesShowTimeUntilTheScriptedKeyArrives) {
 }
 
 TEST_F(MachineTest, ToneCallsWaitForThePreviousToneAndLeaveNoGap) {
-  for (int i = 0; i < 10; ++i) m.Tone(100.0f + i, 0.03f);
+  for (int i = 0; i < 10; ++i) m.Tone(100.0f + static_cast<float>(i), 0.03f);
   ASSERT_EQ(rec.tones.size(), 10u);
   for (std::size_t i = 1; i < rec.tones.size(); ++i)
     EXPECT_EQ(rec.tones[i].start, rec.tones[i - 1].start + rec.tones[i - 1].duration);

@@ -34,7 +34,8 @@ void PlainEllipse(Framebuffer& fb, int cx, int cy, int radius, int colour, doubl
   };
   auto plot = [&](std::int64_t h, std::int64_t v) {
     const std::int64_t x = cx + (vertical ? h : scale(h)), y = cy + (vertical ? scale(v) : v);
-    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight) fb[y * kWidth + x] = colour;
+    if (x >= 0 && x < kWidth && y >= 0 && y < kHeight)
+      fb[y * kWidth + x] = static_cast<std::uint8_t>(colour);
   };
   std::int64_t x = 0, y = radius, d = 1 - std::int64_t{radius};
   while (x <= y) {
@@ -123,10 +124,11 @@ TEST_F(EllipseTest, SemiAxesFollowTheRoundedRatio) {
     double aspect;
     int horizontal, vertical;
   };
+  const double k03f = static_cast<double>(0.3f);  // the aspect 0.3 as the machine's float
   const Case cases[] = {
       {7, 3, 2, 7},     {4, 4, 1, 4},      {5, 5, 1, 5},        {12, 0.3, 12, 4},
       {12, 0.1, 12, 1}, {11, 1.1, 10, 11}, {10, 1, 10, 10},     {10, 0, 10, 0},
-      {2, 0.3f, 2, 1},  {1, 3, 0, 1},      {100, 0.5, 100, 50},
+      {2, k03f, 2, 1},  {1, 3, 0, 1},      {100, 0.5, 100, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "radius " << c.radius << " aspect " << c.aspect);
@@ -260,7 +262,6 @@ TEST_F(EllipseTest, HugeRadiusTopIsOneFullRow) {
 TEST_F(EllipseTest, AnArcShorterThanTheGapBetweenOutlinePointsStillDrawsItsEnds) {
   // 4.3..4.4 rad on radius 10 lies between two outline points, at 4.295 and 4.42 rad: the
   // one nearest the start is drawn.
-  Framebuffer fb{};
   Ellipse(fb, 20, 20, 10, 14, 1.0, ArcAngles{4.3, 4.4});
   int drawn = 0;
   for (std::uint8_t p : fb) drawn += p == 14;

@@ -76,8 +76,8 @@ void ShowWatch::CheckFlightFrame(const screen::Frame& frame) {
       char text[160];
       std::snprintf(text, sizeof text,
                     "frame %lld: pixel (%d, %d) is %d, the landscape's is %d; saucer at (%g, %g)",
-                    static_cast<long long>(frame.number), x, y, frame.pixels[i], landscape_[i], sx,
-                    sy);
+                    static_cast<long long>(frame.number), x, y, frame.pixels[i], landscape_[i],
+                    static_cast<double>(sx), static_cast<double>(sy));
       trail = text;
       return;
     }

@@ -27,7 +27,9 @@ struct FakeFlight {
   ~FakeFlight() { show::ResetShowState(); }
 
   void Present() { watch.OnPresent(screen::Frame{*fb, palette, 0, frames++}); }
-  void Set(int x, int y, int colour) { (*fb)[y * screen::kWidth + x] = colour; }
+  void Set(int x, int y, int colour) {
+    (*fb)[y * screen::kWidth + x] = static_cast<std::uint8_t>(colour);
+  }
 
   std::unique_ptr<screen::Framebuffer> fb = std::make_unique<screen::Framebuffer>();
   screen::Palette palette;  // the default one: attribute 15 is not black

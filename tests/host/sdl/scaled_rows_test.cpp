@@ -16,8 +16,10 @@ constexpr std::uint32_t kUntouched = 0xA5A5A5A5;
 
 // A buffer filled with kUntouched in every byte, large enough for `view`.
 struct Buffer {
-  Buffer(int width, int height, int bytes)
-      : width(width), bytes(bytes), store(static_cast<std::size_t>(width) * height * bytes, 0xA5) {}
+  Buffer(int columns, int rows, int pixelBytes)
+      : width(columns),
+        bytes(pixelBytes),
+        store(static_cast<std::size_t>(columns) * rows * pixelBytes, 0xA5) {}
   PixelBuffer Target() { return {store.data(), width * bytes, bytes}; }
   std::uint32_t At(int x, int y) const {
     std::uint8_t b[4] = {0, 0, 0, 0};

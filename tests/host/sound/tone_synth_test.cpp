@@ -32,7 +32,7 @@ double Magnitude(const std::vector<float>& x, double hz, std::size_t from, std::
   const double w = 2 * 3.14159265358979 * hz / kSampleRate;
   double s1 = 0, s2 = 0;
   for (std::size_t i = from; i < to; ++i) {
-    const double s = x[i] + 2 * std::cos(w) * s1 - s2;
+    const double s = static_cast<double>(x[i]) + 2 * std::cos(w) * s1 - s2;
     s2 = s1;
     s1 = s;
   }
@@ -83,7 +83,7 @@ TEST(ToneSynth, PeaksNearMinus12DbfsWithoutDcOrClicks) {
   double mean = 0;
   for (std::size_t i = 2400 + 2400; i < 2400 + 24000; ++i) {
     peak = std::max(peak, std::fabs(out[i]));
-    mean += out[i];
+    mean += static_cast<double>(out[i]);
   }
   mean /= 24000 - 2400;
   EXPECT_GT(peak, 0.18f);

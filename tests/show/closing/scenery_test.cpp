@@ -200,14 +200,14 @@ TEST(StepScenery, OffTheLeftEdgeOnlyClearsTheStripThere) {
 }
 
 // Tuft roots and the rounded end points of their six strokes, a = 1..6 radians.
-constexpr std::array<int, 21> kTuftX{71,  87,  126, 152, 163, 201, 231, 236, 272, 305, 305,
-                                     338, 374, 379, 409, 447, 458, 484, 523, 539, 560};
-constexpr std::array<std::array<int, 2>, 6> kStrokeEnd{
+constexpr std::array<float, 21> kTuftX{71,  87,  126, 152, 163, 201, 231, 236, 272, 305, 305,
+                                       338, 374, 379, 409, 447, 458, 484, 523, 539, 560};
+constexpr std::array<std::array<float, 2>, 6> kStrokeEnd{
     {{3, 351}, {-2, 350}, {-5, 354}, {-3, 351}, {1, 350}, {5, 354}}};
 
 TEST(FlowerRow, Draws21TuftsInColour5AndNothingElse) {
   testing_support::ShowMachine reference;
-  for (int x : kTuftX)
+  for (float x : kTuftX)
     for (auto [dx, y] : kStrokeEnd) screen::Line(x, 355, x + dx, y, 5);
 
   testing_support::ShowMachine m;

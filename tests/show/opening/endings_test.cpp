@@ -47,7 +47,7 @@ TEST_P(Ending, TakesItsPathAndBlacksOut) {
   const EndingCase& c = GetParam();
   testing_support::ShowMachine m;
   for (std::size_t i = 0; i < c.keys.size(); ++i)
-    m.host.TypeAt(screen::FromSeconds(0.5 * (i + 1)), Key(c.keys[i]));
+    m.host.TypeAt(screen::FromSeconds(0.5 * static_cast<double>(i + 1)), Key(c.keys[i]));
   PlayOpening();
 
   EXPECT_EQ(m.rec.tones.size(), c.tones);
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, Ending,
                                            // Esc taken by the wait after the credit plays no siren.
                                            EndingCase{"Question", {"?", "Esc"}, 0, true},
                                            EndingCase{"Arrow", {"Right"}, 0, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Opening, AKeyAlreadyWaitingStopsItAfterOneTickerStepWithEverythingDrawn) {
   testing_support::ShowMachine m;

@@ -66,7 +66,8 @@ class SaucerStep : public ::testing::Test {
   // Every pixel of the sky in a colour of its own pattern.
   void PaintSky() {
     for (int y = 0; y < 320; ++y) {
-      for (int x = 0; x < kWidth; ++x) m.machine.pixels()[y * kWidth + x] = (7 * x + 3 * y) % 16;
+      for (int x = 0; x < kWidth; ++x)
+        m.machine.pixels()[y * kWidth + x] = static_cast<std::uint8_t>((7 * x + 3 * y) % 16);
     }
   }
 

@@ -144,10 +144,11 @@ TEST_F(WalkerSprites, LeaveTheOpenMouthUnfilled) {
   std::vector<Pixel> mouth;
   for (int x = 200; x <= 210; ++x) {
     for (int y = 200; y <= 209; ++y) {
-      const float upper = 200.0f + 3.0f * (x - 200) / 11.0f;
-      const float lower = x >= 203 ? 209.0f - 6.0f * (x - 203) / 8.0f : 207.0f;
+      const float upper = 200.0f + 3.0f * static_cast<float>(x - 200) / 11.0f;
+      const float lower = x >= 203 ? 209.0f - 6.0f * static_cast<float>(x - 203) / 8.0f : 207.0f;
       const bool tongue = x >= 205 && y >= 204;  // the tongue's triangle and its edges
-      if (y >= upper + 1 && y <= lower - 1 && !tongue && !teeth.count({x, y}))
+      if (static_cast<float>(y) >= upper + 1 && static_cast<float>(y) <= lower - 1 && !tongue &&
+          !teeth.count({x, y}))
         mouth.push_back({x, y});
     }
   }
