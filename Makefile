@@ -20,7 +20,7 @@ EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 DEB_BUILD ?= build-deb
 
 .PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format \
-        icons deb deb-test
+        icons deb deb-test lint
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -107,8 +107,14 @@ fuzz: fuzz-build
 fuzz-smoke: fuzz-build
 	@sh scripts/run-fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SMOKE_SECONDS) $(FUZZERS)
 
+# The tree's own checks: a clang++ build with warnings as errors, clang-format, clang-tidy.
+LINT_BUILD ?= build-lint
+lint:
+	@sh scripts/install-deps.sh lint
+	@sh scripts/lint.sh $(LINT_BUILD) $(JOBS)
+
 format:
-	@find screen host show app tests bench fuzz -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
+	@find screen host show app tests bench fuzz icon -name '*.cpp' -o -name '*.hpp' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(DEB_BUILD) $(LINT_BUILD)

@@ -7,9 +7,12 @@ option(DRELVANOMIRA_WERROR "Treat compiler warnings as errors" ON)
 add_compile_options(
   -Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wno-sign-conversion -Wdouble-promotion
   -Wold-style-cast -Wcast-align -Wcast-qual -Wformat=2 -Wimplicit-fallthrough
-  -Wnon-virtual-dtor -Woverloaded-virtual -Wnull-dereference)
+  -Wnon-virtual-dtor -Woverloaded-virtual)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wduplicated-cond -Wduplicated-branches -Wlogical-op)
+else()
+  # g++ 12 reports null dereferences inside its own <streambuf> at -O2; clang's check is exact.
+  add_compile_options(-Wnull-dereference)
 endif()
 if(DRELVANOMIRA_WERROR)
   add_compile_options(-Werror)

@@ -8,6 +8,7 @@
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
 #   video  ffmpeg, which the capture tool's --video runs
+#   lint   clang++, clang-format and clang-tidy (`make lint`)
 #   package  run, plus the Debian packaging tools and lintian (`make deb`)
 set -eu
 
@@ -21,6 +22,7 @@ command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev"
 VIDEO="ffmpeg"
+LINT="clang clang-format clang-tidy"
 # The install test builds the manual pages and validates what it installs; `make deb` adds the
 # package tools.
 INSTALL_CHECK="scdoc groff-base desktop-file-utils appstream"
@@ -35,7 +37,8 @@ case "$task" in
   bench) wanted="$RUN $BENCH" ;;
   video) wanted="$RUN $VIDEO" ;;
   package) wanted="$RUN $PACKAGE" ;;
-  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench, video or package)" >&2; exit 2 ;;
+  lint) wanted="$RUN $TEST $LINT" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench, video, lint or package)" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 build="${1:-build-lint}"
 jobs="${2:-2}"
-dirs="screen host show app tests bench fuzz"
+dirs="screen host show app tests bench fuzz icon"
 
 echo "lint: clang++ build, warnings as errors"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \

@@ -186,7 +186,9 @@ std::string CheckCombination(const CaptureOptions& options) {
 // Keys typed at the same time keep the order they were given in.
 void SortKeys(std::vector<hostcommon::ScriptedKey>& keys) {
   std::stable_sort(keys.begin(), keys.end(),
-                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) { return a.at < b.at; });
+                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
+                     return a.at < b.at;
+                   });
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ bool FrameDecoder::ReadFrame() {
     at += zeros;
     if (!source_.Read(literal_.data(), (count + 1) / 2)) return false;
     for (std::uint64_t i = 0; i < count; ++i)
-      frame_.pixels[at + i] ^= (literal_[i / 2] >> (4 * (i % 2))) & 15;
+      frame_.pixels[at + i] ^= static_cast<std::uint8_t>((literal_[i / 2] >> (4 * (i % 2))) & 15);
     at += count;
   }
   return true;

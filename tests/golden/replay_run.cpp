@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "host/headless/headless_host.hpp"
 #include "host/common/key_script.hpp"
+#include "host/headless/headless_host.hpp"
 #include "host/headless/run.hpp"
 #include "host/headless/trace_writer.hpp"
 #include "host/headless/wav_writer.hpp"
