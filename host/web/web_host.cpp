@@ -90,6 +90,16 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   return true;
 }
 
+// Out of line, as are the other calls of the module's main(): code inlined there is instrumented
+// by asyncify, which multiplies its size.
+void WebHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
+  scripted_.push_back({at, key});
+}
+
+void WebHost::PauseAfter(screen::ShowTime at) {
+  pauseAfter_ = at;
+}
+
 void WebHost::FeedSound(screen::ShowTime now, bool flush) {
   const std::int64_t upTo = sound::SampleAt(now);
   if (upTo - soundSent_ < (flush ? 1 : kMinPiece)) return;

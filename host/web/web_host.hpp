@@ -36,9 +36,9 @@ class WebHost final : public screen::Host {
   void Type(screen::KeyStroke key) { typed_.push_back(key); }
   // A scripted key, typed at the first turn at or after show time `at`, as the capture tool
   // types its --keys. Call in time order before the show starts.
-  void TypeAt(screen::ShowTime at, screen::KeyStroke key) { scripted_.push_back({at, key}); }
+  void TypeAt(screen::ShowTime at, screen::KeyStroke key);
   // Pauses at the first turn after show time `at`: the canvas then holds the frame shown at `at`.
-  void PauseAfter(screen::ShowTime at) { pauseAfter_ = at; }
+  void PauseAfter(screen::ShowTime at);
 
   // Show time at the last turn.
   screen::ShowTime now() const { return now_; }
