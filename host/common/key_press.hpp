@@ -1,5 +1,5 @@
 // What one key-down event means to the show, shared by the hosts that translate keys: type a
-// keystroke, toggle full screen, or nothing.
+// keystroke, toggle full screen, pause or resume the show, or nothing.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 namespace hostcommon {
 
 struct KeyPress {
-  enum class Action { Ignore, Type, ToggleFullScreen };
+  enum class Action { Ignore, Type, ToggleFullScreen, TogglePause };
   Action action = Action::Ignore;
   screen::KeyStroke key;  // what to type when action is Type
   bool operator==(const KeyPress&) const = default;

@@ -127,7 +127,7 @@ async function main() {
   const browser = await chromium.launch({executablePath, args, timeout: 30000});
   const errors = [];
   try {
-    const page = await browser.newPage({viewport: {width: 1280, height: 1000}});
+    const page = await browser.newPage({viewport: {width: 1280, height: 1060}});
     page.setDefaultTimeout(kStepTimeoutMs);
     page.on('console', (message) => {
       if (message.type() === 'error') errors.push(`console: ${message.text()}`);
