@@ -25,7 +25,7 @@ EM_JS(void, drel_paused_itself, (), { drelPage.pausedByShow(); });
 EM_JS(void, drel_message, (int kind, const char* text),
       { drelPage.message(kind, UTF8ToString(text)); });
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
-      { drelPage.settings(mute != = 0, volume, autoplay != = 0); });
+      { drelPage.settings(mute > 0, volume, autoplay > 0); });
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;

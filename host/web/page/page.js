@@ -68,7 +68,7 @@ const drelPage = (() => {
   // What the page has done, for its test and for anyone curious (window.drelvanomira.stats).
   const stats = {
     state: 'loading', presented: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0, audio: 'off',
-    underruns: 0, resyncs: 0, gain: 1, held: false, paused: false, pausedBy: '', message: '',
+    underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false, pausedBy: '', message: '',
     scale: '',
   };
   let fpsCount = 0, fpsSince = performance.now();
@@ -259,6 +259,7 @@ const drelPage = (() => {
           stats.underruns = event.data.underruns;
           stats.resyncs = event.data.resyncs;
           stats.held = event.data.held;
+          stats.workletGain = event.data.gain;
           if (!paused) wakeAll();
         };
         speaker.connect(audio.destination);
