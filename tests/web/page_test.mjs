@@ -123,10 +123,18 @@ async function waitFor(name, page, problemsOf) {
 
 const stats = (page) => page.evaluate(() => ({...window.drelvanomira.stats}));
 const showSeconds = (page) => page.evaluate(() => window.drelvanomira.showSeconds());
-const statsAre = (page, want) => page.waitForFunction((want) => {
-  const s = window.drelvanomira?.stats;
-  return s && Object.entries(want).every(([k, v]) => s[k] === v);
-}, want);
+async function statsAre(page, want) {
+  try {
+    await page.waitForFunction((want) => {
+      const s = window.drelvanomira?.stats;
+      const same = (a, b) => a === b || (typeof b === 'number' && Math.abs(a - b) < 1e-9);
+      return s && Object.entries(want).every(([k, v]) => same(s[k], v));
+    }, want);
+  } catch (error) {
+    const have = await page.evaluate(() => JSON.stringify(window.drelvanomira?.stats));
+    throw new Error(`the page never had ${JSON.stringify(want)}: ${have}`);
+  }
+}
 
 async function box(page, selector) {
   const b = await page.locator(selector).boundingBox();
