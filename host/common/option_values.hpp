@@ -1,16 +1,25 @@
-// Values that more than one host's options take: the random generator's seed and whole numbers
-// within bounds. Each reads the whole text or nothing (no spaces, no '+', no trailing words).
+// The values that more than one program's command line takes the same way: the random seed, the
+// clock's starting reading and the key script. Each handler stores a good value and returns the
+// fault of a bad one (empty when good), as an option table's row wants it.
 #pragma once
 
 #include <optional>
-#include <string_view>
+#include <string>
+#include <vector>
+
+#include "host/common/key_script.hpp"
+#include "host/common/option_parser.hpp"
 
 namespace hostcommon {
 
-// A finite real number, as --seed takes it.
-std::optional<float> ParseSeed(std::string_view text);
+// --seed N: a finite real number.
+std::string TakeSeed(const std::string& value, std::optional<float>& seed);
+// --clock HH:MM:SS.hh: seconds since midnight.
+std::string TakeClock(const std::string& value, double& clockStart);
+// --keys "T:KEY T:KEY ...": appended to `keys` (the caller sorts the whole set in time order).
+std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys);
 
-// A whole number from `lo` to `hi`.
-std::optional<int> ParseWhole(std::string_view text, int lo, int hi);
+// A row for a flag that sets `on`; also accepted with a single dash when `singleDash`.
+Option FlagOption(const char* name, bool& on, bool singleDash = false);
 
 }  // namespace hostcommon

@@ -1,10 +1,11 @@
 #include "host/headless/capture_options.hpp"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "host/common/option_parser.hpp"
-#include "host/common/option_values.hpp"
 #include "screen/clock.hpp"
 
 namespace headless {
@@ -61,6 +62,22 @@ namespace {
 
 constexpr int kMaxGifMinDelay = 100;
 
+std::optional<float> ParseSeed(const std::string& text) {
+  float value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
 bool EndsWith(const std::string& text, std::string_view suffix) {
   return text.size() > suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -75,7 +92,7 @@ std::string Seconds(screen::ShowTime t) {
 // Each handler stores a good value and returns the fault of a bad one (empty when good).
 
 std::string TakeSeed(const std::string& value, std::optional<float>& seed) {
-  seed = hostcommon::ParseSeed(value);
+  seed = ParseSeed(value);
   return seed ? "" : hostcommon::BadValue("seed", value, "is not a number");
 }
 
@@ -116,7 +133,7 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
 }
 
 std::string TakeGifMinDelay(const std::string& value, int& gifMinDelay) {
-  const auto cs = hostcommon::ParseWhole(value, 1, kMaxGifMinDelay);
+  const auto cs = ParseWhole(value, 1, kMaxGifMinDelay);
   if (!cs)
     return hostcommon::BadValue(
         "gif-min-delay", value,

@@ -3,55 +3,40 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "host/common/option_parser.hpp"
 #include "host/common/option_values.hpp"
-#include "screen/clock.hpp"
 
 namespace webhost {
 namespace {
 
 using Value = const std::string&;
 
-hostcommon::Option Flag(const char* name, bool& set) {
-  return {name, "", [&set](Value) {
-            set = true;
-            return std::string();
-          }};
+// --volume PERCENT, as the desktop takes it.
+std::string TakeVolume(const std::string& value, int& volume) {
+  int parsed = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
+  if (ec != std::errc{} || ptr != end || parsed < 0 || parsed > 100)
+    return hostcommon::BadValue("volume", value, "is not a whole percentage from 0 to 100");
+  volume = parsed;
+  return "";
 }
 
 std::vector<hostcommon::Option> PageOptionTable(PageOptions& o) {
   return {
-      {"seed", "N",
-       [&o](Value v) {
-         o.seed = hostcommon::ParseSeed(v);
-         return o.seed ? std::string() : hostcommon::BadValue("seed", v, "is not a number");
-       }},
+      {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
       {"clock", "HH:MM:SS.hh",
        [&o](Value v) {
-         double seconds = 0;
-         if (!screen::ParseTimeOfDay(v.c_str(), seconds))
-           return hostcommon::BadValue("clock", v, "is not HH:MM:SS or HH:MM:SS.hh");
-         o.clockStart = seconds;
-         return std::string();
+         double start = 0;
+         std::string fault = hostcommon::TakeClock(v, start);
+         if (fault.empty()) o.clockStart = start;
+         return fault;
        }},
-      {"keys", "T:KEY T:KEY ...",
-       [&o](Value v) {
-         std::string fault;
-         auto keys = hostcommon::ParseKeyScript(v, fault);
-         if (!keys) return "--keys: " + fault;
-         o.keys = std::move(*keys);
-         return std::string();
-       }},
-      {"volume", "0..100",
-       [&o](Value v) {
-         const auto volume = hostcommon::ParseWhole(v, 0, 100);
-         if (!volume)
-           return hostcommon::BadValue("volume", v, "is not a whole number from 0 to 100");
-         o.volume = *volume;
-         return std::string();
-       }},
+      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
+      {"volume", "PERCENT", [&o](Value v) { return TakeVolume(v, o.volume); }},
       {"pause-at", "T",
        [&o](Value v) {
          o.pauseAt = hostcommon::ParseShowSeconds(v);
@@ -59,10 +44,10 @@ std::vector<hostcommon::Option> PageOptionTable(PageOptions& o) {
                           : hostcommon::BadValue("pause-at", v,
                                                  "is not a number of seconds from 0 to 1000000");
        }},
-      Flag("attract", o.attract),
-      Flag("loop", o.loop),
-      Flag("mute", o.mute),
-      Flag("autoplay", o.autoplay),
+      hostcommon::FlagOption("attract", o.attract),
+      hostcommon::FlagOption("loop", o.loop),
+      hostcommon::FlagOption("mute", o.mute),
+      hostcommon::FlagOption("autoplay", o.autoplay),
   };
 }
 
@@ -102,6 +87,12 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& word
   const hostcommon::OptionWords parsed = hostcommon::ParseOptions(table, known);
   error = parsed.fault;
   if (!error.empty()) return std::nullopt;
+  // More than one `keys` in time order, those at the same time in the order given (an insertion
+  // sort: stable, and small in the page's module).
+  std::vector<hostcommon::ScriptedKey>& keys = options.keys;
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    for (std::size_t j = i; j > 0 && keys[j - 1].at > keys[j].at; --j)
+      std::swap(keys[j - 1], keys[j]);
   return options;
 }
 

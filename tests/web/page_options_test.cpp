@@ -43,6 +43,16 @@ TEST(PageOptions, EveryOptionInTheDesktopsForm) {
   EXPECT_TRUE(options->attract && options->loop && options->mute && options->autoplay);
 }
 
+TEST(PageOptions, KeysGivenTwiceAreTypedInTimeOrder) {
+  std::string error;
+  const auto options = Parse({"--keys=5:b 1:a", "--keys=3:c 1:d"}, error);
+  ASSERT_TRUE(options) << error;
+  std::string order;
+  for (const hostcommon::ScriptedKey& key : options->keys)
+    order += static_cast<char>(key.key.ascii);
+  EXPECT_EQ(order, "adcb");
+}
+
 TEST(PageOptions, FlagsWithAValueAndUnknownNames) {
   struct Case {
     std::vector<std::string> words;
@@ -68,10 +78,11 @@ TEST(PageOptions, BadValuesSayWhichInOneLine) {
   const std::pair<std::string, std::string> cases[] = {
       {"--seed=x", "--seed \"x\" is not a number"},
       {"--seed", "--seed needs a value (N)"},
+      {"--volume", "--volume needs a value (PERCENT)"},
       {"--clock=25:00:00", "--clock \"25:00:00\" is not HH:MM:SS or HH:MM:SS.hh"},
       {"--keys=4:Nope", "--keys: "},
-      {"--volume=101", "--volume \"101\" is not a whole number from 0 to 100"},
-      {"--volume=-1", "--volume \"-1\" is not a whole number from 0 to 100"},
+      {"--volume=101", "--volume \"101\" is not a whole percentage from 0 to 100"},
+      {"--volume=-1", "--volume \"-1\" is not a whole percentage from 0 to 100"},
       {"--pause-at=soon", "--pause-at \"soon\" is not a number of seconds from 0 to 1000000"},
       {"--mute=maybe", "--mute takes no value"},
   };

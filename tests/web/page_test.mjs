@@ -336,7 +336,7 @@ async function settingsCase(browser, server, capture) {
   await page.goto(`${server.url}?volume=200`);
   await statsAre(page, {state: 'refused'});
   const refusal = await page.textContent('#start-text');
-  check(refusal.includes('--volume "200" is not a whole number from 0 to 100'),
+  check(refusal.includes('--volume "200" is not a whole percentage from 0 to 100'),
       `the bad volume is not named: ${refusal}`);
   await page.close();
 

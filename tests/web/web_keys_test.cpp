@@ -79,7 +79,7 @@ TEST(TranslateKeyDown, AltEnterTogglesFullScreenAndPauseThePause) {
   EXPECT_EQ(TranslateKeyDown("Enter", kCtrl), Typed(13, 0));
   // Pause is never typed into the show, whatever is held.
   for (const unsigned modifiers : {0U, kCtrl, kAlt, kMeta})
-    EXPECT_EQ(TranslateKeyDown("Pause", modifiers).action, Action::TogglePause) << modifiers;
+    EXPECT_EQ(TranslateKeyDown("Pause", modifiers).action, Action::Pause) << modifiers;
 }
 
 }  // namespace
