@@ -2,13 +2,16 @@
 // the desktop's option words (host/web/page_options.hpp); a bad one shows one line on the page
 // and no show starts. Otherwise waits for the page's start screen to be clicked (browsers start
 // sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
-// the local time of day unless --clock sets it, and offers it again when it has ended. A restart
-// from the page starts the next show at once. Never returns otherwise: the page's life is the
-// module's.
+// the local time of day unless --clock sets it, and offers it again when it has ended (with
+// --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
+// A restart from the page starts the first show again at once. Never returns otherwise: the page's
+// life is the module's.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/show_sequence.hpp"
 #include "host/web/page_options.hpp"
 #include "host/web/web_host.hpp"
 #include "screen/machine.hpp"
@@ -25,43 +28,68 @@ namespace {
     webhost::ShowMessage(webhost::Message::Refused, error);
     return std::nullopt;
   }
-  if (options->attract) webhost::ShowMessage(webhost::Message::NotYetPlayed, "attract");
-  if (options->loop) webhost::ShowMessage(webhost::Message::NotYetPlayed, "loop");
   webhost::TellSettings(options->mute, options->volume, options->autoplay);
   return options;
 }
 
-// The machine's settings from the page's, and the key script handed to the host.
+// The first show's start: the seed and clock asked for, the clock by default the local time.
+[[gnu::noinline]] hostcommon::ShowStart FirstShow(const webhost::PageOptions& options) {
+  return {options.seed, options.clockStart.value_or(webhost::SecondsSinceMidnight())};
+}
+
+// The machine's settings for a show, and the key script and attract mode handed to its host.
 [[gnu::noinline]] screen::Machine::Options MachineOptions(const webhost::PageOptions& options,
+                                                          const hostcommon::ShowStart& start,
                                                           webhost::WebHost& host) {
   for (const hostcommon::ScriptedKey& key : options.keys) host.TypeAt(key.at, key.key);
   if (options.pauseAt) host.PauseAfter(*options.pauseAt);
+  if (options.attract) host.PlayItself(hostcommon::AttractSeed(start.seed, start.clockStart));
   screen::Machine::Options machine;
-  machine.clockStart = options.clockStart.value_or(webhost::SecondsSinceMidnight());
-  machine.seed = options.seed;
+  machine.clockStart = start.clockStart;
+  machine.seed = start.seed;
   return machine;
 }
 
 }  // namespace
 
-// The only function built to catch exceptions (the page's module is otherwise built without, for
-// its size and speed): the ShowStopped of a restart passes through the show's frames to here.
+// Runs one show to its end or until a restart stops it. The only function built to catch
+// exceptions (the page's module is otherwise built without, for its size): the ShowStopped of a
+// restart passes through the show's frames to here. Nothing else is in it, so that no other
+// call needs the exception's detour through JavaScript.
+extern "C" [[gnu::noinline]] void drel_run_show() {
+  try {
+    show::RunShow();
+  } catch (const screen::ShowStopped&) {
+    // Only a restart stops a show on the page.
+  }
+}
+
 int main(int argc, char** argv) {
   const auto options = Settings(argc, argv);
   if (!options) return 2;
   bool wait = true;
+  std::optional<hostcommon::ShowStart> next;  // the next show of a loop
   for (;;) {
     if (wait) webhost::WaitForStart();
     webhost::WebHost host;
+    const hostcommon::ShowStart start = next ? *next : FirstShow(*options);
     // The machine holds a whole framebuffer: on the heap, not the module's small stack.
-    const auto machine = std::make_unique<screen::Machine>(host, MachineOptions(*options, host));
-    const screen::UseMachine use(*machine);
-    try {
-      show::RunShow();
-    } catch (const screen::ShowStopped&) {
-      // Only a restart stops a show on the page; the next starts at once.
+    const auto machine =
+        std::make_unique<screen::Machine>(host, MachineOptions(*options, start, host));
+    {
+      const screen::UseMachine use(*machine);
+      drel_run_show();
     }
-    wait = !webhost::TakeRestart();
-    if (wait) webhost::ShowEnded();
+    wait = false;
+    if (webhost::TakeRestart()) {
+      next.reset();  // the first show again, at once
+    } else if (options->loop) {
+      next = hostcommon::NextShow(start, machine->now(), options->clockStart.has_value(),
+                                  webhost::SecondsSinceMidnight());
+    } else {
+      next.reset();
+      wait = true;
+      webhost::ShowEnded();
+    }
   }
 }

@@ -93,6 +93,7 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   }
   while (nextScripted_ < scripted_.size() && scripted_[nextScripted_].at <= now)
     keyboard.Type(scripted_[nextScripted_++].key);
+  if (attract_) attract_->TypeDue(now, keyboard);
   for (const screen::KeyStroke key : typed_) keyboard.Type(key);  // a full buffer drops the key
   typed_.clear();
   return true;
@@ -102,6 +103,14 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 // by asyncify, which multiplies its size.
 void WebHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
   scripted_.push_back({at, key});
+}
+
+void WebHost::PlayItself(std::uint64_t seed) {
+  attract_.emplace(seed);
+}
+
+void WebHost::OnAct(std::string_view name, screen::ShowTime t) {
+  if (attract_) attract_->OnAct(name, t);
 }
 
 void WebHost::PauseAfter(screen::ShowTime at) {

@@ -1,11 +1,11 @@
-// The browser host: shows each frame in the page's canvas, types the keys the page hands over and
-// those of a key script at their show times, feeds the speaker's sound to the page's audio
-// worklet, and sleeps through the browser (the module is built with asyncify) whenever show time
-// is ahead of the page's clock, so that the show runs at the pace of its own show time and the
-// page stays answerable. Paused (by the page, or at a show time chosen for stills and tests), it
-// keeps sleeping without letting show time become due; resumed, it goes on where it was. A
-// restart from the page ends the show at its next turn (Advance is false). The page's side is
-// page/page.js.
+// The browser host: shows each frame in the page's canvas, types the keys the page hands over,
+// those of a key script at their show times and, playing itself, the attract mode's, feeds the
+// speaker's sound to the page's audio worklet, and sleeps through the browser (the module is built
+// with asyncify) whenever show time is ahead of the page's clock, so that the show runs at the pace
+// of its own show time and the page stays answerable. Paused (by the page, or at a show time chosen
+// for stills and tests), it keeps sleeping without letting show time become due; resumed, it goes
+// on where it was. A restart from the page ends the show at its next turn (Advance is false). The
+// page's side is page/page.js.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/attract.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
 #include "screen/host.hpp"
@@ -31,12 +32,15 @@ class WebHost final : public screen::Host {
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
+  void OnAct(std::string_view name, screen::ShowTime t) override;
 
   // A key the page translated; typed into the show's keyboard at the next turn.
   void Type(screen::KeyStroke key) { typed_.push_back(key); }
   // A scripted key, typed at the first turn at or after show time `at`, as the capture tool
   // types its --keys. Call in time order before the show starts.
   void TypeAt(screen::ShowTime at, screen::KeyStroke key);
+  // Plays the show itself: the attract mode's keys, planned act by act from `seed`.
+  void PlayItself(std::uint64_t seed);
   // Pauses at the first turn after show time `at`: the canvas then holds the frame shown at `at`.
   void PauseAfter(screen::ShowTime at);
 
@@ -63,6 +67,7 @@ class WebHost final : public screen::Host {
   std::vector<screen::KeyStroke> typed_;
   std::vector<ScriptedKey> scripted_;
   std::size_t nextScripted_ = 0;
+  std::optional<hostcommon::Attract> attract_;
   std::optional<screen::ShowTime> pauseAfter_;
   screen::ShowTime now_ = 0;
   std::vector<std::uint32_t> rgba_;

@@ -7,6 +7,8 @@
 //   settings  the URL's parameters: seed, clock and keys pause at a show time on the frame the
 //             capture tool shoots there, pixel for pixel; autoplay (muted until a click), mute,
 //             volume, a bad value's message; Lithuanian words and a wish for reduced motion
+//   attract   the show plays itself (the ticker ends with no key typed) and, looping, runs from
+//             the closing line into a new opening with no click
 //   offline   opened from a file (the message), then served, offline after one visit (plays)
 //   devices   a 390x844 phone at 3x: the picture's width and the touch keys below it, then
 //             beside it in landscape, never overlapping; a touch key typed into the show
@@ -101,6 +103,12 @@ async function flightProblems(page) {
   const lit = total(sky) - count(sky, [0, 0, 0]);
   if (lit < 30 || lit > total(sky) / 20) problems.push(`no starry sky (${lit} lit pixels)`);
   return problems;
+}
+
+// The closing line: light grey text on text row 28.
+async function closingProblems(page) {
+  const row = await colourCounts(page, 8 * 22, 16 * 27, 8 * 52, 16 * 28);
+  return count(row, kLightGrey) > 300 ? [] : [`no closing line (${JSON.stringify(row)})`];
 }
 
 // The credit line: red text on the top text row.
@@ -358,6 +366,33 @@ async function settingsCase(browser, server, capture) {
   await lt.close();
 }
 
+async function attractCase(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  // A seed whose attract mode ends the ticker after 5.84 s of show time with a key.
+  await page.goto(`${server.url}?attract&seed=32&autoplay`);
+  await statsAre(page, {state: 'running'});
+  await waitFor('opening', page, openingProblems);
+  await waitFor('flight with no key typed', page, flightProblems);
+  const t = await showSeconds(page);
+  check(t > 5.8, `the ticker ended after only ${t} s`);
+
+  // Looping: the script ends the ticker, the flight and the walk early; the closing line ends
+  // itself and the next show begins at once, from its start, with no start screen between.
+  await page.goto(`${server.url}?attract&loop&seed=5&clock=23:59:58.00&keys=0.3:a 1:Esc 2:a` +
+                  '&autoplay');
+  await statsAre(page, {state: 'running'});
+  await waitFor('closing line', page, closingProblems);
+  await page.waitForFunction(() => {
+    const t = window.drelvanomira.showSeconds();
+    return t >= 0 && t < 1;
+  });
+  await waitFor('a new opening after the closing line', page, openingProblems);
+  const s = await stats(page);
+  check(s.state === 'running' && await page.locator('#start').isHidden(),
+      `the loop stopped at the start screen (${s.state})`);
+  await page.close();
+}
+
 async function offlineCase(browser, server, folder) {
   // Opened as a file: the message, not a hang.
   const file = await newPage(browser, {locale: 'en-US'});
@@ -451,7 +486,8 @@ async function main() {
   const folder = argument('--page');
   const executablePath = argument('--chromium');
   const cases = {
-    show: showCase, settings: settingsCase, offline: offlineCase, devices: devicesCase,
+    show: showCase, settings: settingsCase, attract: attractCase, offline: offlineCase,
+    devices: devicesCase,
   };
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {

@@ -39,7 +39,6 @@ const drelPage = (() => {
       file: 'This page must be served, not opened as a file. Serve its folder, e.g. ',
       fileAfter: ', and open http://127.0.0.1:8000/',
       refused: 'A setting in the address is wrong: ',
-      notYet: (name) => `"${name}" is not played on the page yet; the show plays as usual.`,
       failed: 'The show could not load: ',
     },
     lt: {
@@ -57,7 +56,6 @@ const drelPage = (() => {
       file: 'Šį puslapį reikia atverti per serverį, ne kaip failą. Paleiskite jo aplanką, pvz. ',
       fileAfter: ', ir atverkite http://127.0.0.1:8000/',
       refused: 'Netinkamas nustatymas adrese: ',
-      notYet: (name) => `„${name}“ puslapyje dar negroja; rodymas groja kaip įprasta.`,
       failed: 'Nepavyko įkelti: ',
     },
   };
@@ -341,10 +339,9 @@ const drelPage = (() => {
     pausedByShow() {
       setPaused(true, 'show');
     },
-    // kind 1: a bad setting, no show starts; kind 2: an option the page does not play yet.
+    // A bad setting (kind 1): no show starts.
     message(kind, text) {
       if (kind === 1) refuse(words.refused + text);
-      else say(words.notYet(text));
     },
     sleep(ms) {
       return new Promise((resolve) => {
