@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -47,7 +48,7 @@ bool WriteIndexedPng(const std::string& path, const screen::Framebuffer& pixels,
   png_set_PLTE(png, info, colours.data(), screen::kAttributes);
   png_write_info(png, info);
   for (int y = 0; y < screen::kHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(pixels.data() + y * screen::kWidth));
+    png_write_row(png, const_cast<png_bytep>(pixels.data() + std::ptrdiff_t{y} * screen::kWidth));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(file) != 0) {

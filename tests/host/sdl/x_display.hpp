@@ -14,8 +14,6 @@
 #include "tests/host/sdl/child_process.hpp"
 #include "tests/host/sdl/deadline.hpp"
 
-struct _XDisplay;
-
 namespace desktoptest {
 
 inline constexpr int kScreenWidth = 1280;
@@ -52,7 +50,7 @@ class XClient {
   ~XClient();
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
-  bool ok() const { return display_ != nullptr; }
+  bool ok() const { return connection_ != nullptr; }
 
   // The viewable top-level window with this title that process `pid` opened; 0 when none
   // appeared by the deadline.
@@ -72,7 +70,8 @@ class XClient {
   Screenshot Capture(WindowId window);
 
  private:
-  _XDisplay* display_ = nullptr;
+  struct Connection;  // the Xlib display, defined where Xlib is included
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace desktoptest
