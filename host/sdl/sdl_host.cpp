@@ -19,6 +19,7 @@
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_window.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
 
@@ -202,6 +203,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
   host->screensaver_ = screensaver;
+  if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
     host->OpenAudio();
@@ -363,6 +365,14 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
         break;
       default:
         break;
+    }
+  }
+  if (foreignSize_) {
+    if (const auto size = foreignSize_->Changed()) {
+      // SDL takes the new size as its own (its surface and drawable are made again to fit).
+      SDL_SetWindowSize(window_, size->first, size->second);
+      surfaceStale_ = true;
+      redraw = true;
     }
   }
   if (toggles % 2 == 1 && !closed_) {

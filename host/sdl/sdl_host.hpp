@@ -35,6 +35,8 @@ struct SDL_Surface;
 
 namespace sdlhost {
 
+class ForeignWindowSize;
+
 struct WindowSettings {
   bool fullScreen = false;
   std::optional<int> scale;  // the window's starting whole scale; default the largest that fits
@@ -108,6 +110,7 @@ class SdlHost final : public screen::Host {
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
   bool closed_ = false;
   bool screensaver_ = false;
+  std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
   std::string shotFolder_;
   std::vector<hostcommon::ScriptedKey> keys_;
   std::size_t nextKey_ = 0;

@@ -48,4 +48,27 @@ bool XWindowExists(unsigned long id, std::string& error) {
   return false;
 }
 
+std::unique_ptr<ForeignWindowSize> ForeignWindowSize::Watch(unsigned long id) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) return nullptr;
+  XSelectInput(display, id, StructureNotifyMask);
+  XFlush(display);
+  return std::unique_ptr<ForeignWindowSize>(new ForeignWindowSize(display, id));
+}
+
+ForeignWindowSize::~ForeignWindowSize() {
+  XCloseDisplay(display_);
+}
+
+std::optional<std::pair<int, int>> ForeignWindowSize::Changed() {
+  std::optional<std::pair<int, int>> size;
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == ConfigureNotify && event.xconfigure.window == id_)
+      size = std::pair{event.xconfigure.width, event.xconfigure.height};
+  }
+  return size;
+}
+
 }  // namespace sdlhost

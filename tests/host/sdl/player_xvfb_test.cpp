@@ -165,6 +165,11 @@ TEST_F(PlayerTest, AsAScreensaverItPlaysItselfInAForeignWindowAndEndsOnSigterm) 
     EXPECT_EQ(WaitForPicture(window, Deadline(seconds(15)),
                              [&](const Screenshot& s) { return CheckFlightScene(s, placement); }),
               "");
+    // The window grows: the picture follows it, at twice the size.
+    client_->MoveResize(window, 1280, 1000);
+    EXPECT_EQ(WaitForPicture(window, Deadline(seconds(5)),
+                             [&](const Screenshot& s) { return CheckFlightScene(s, kTwice); }),
+              "");
     ASSERT_TRUE(show->Running());
     show->Signal(SIGTERM);
     EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
@@ -193,6 +198,21 @@ TEST_F(PlayerTest, InAForeignWindowSmallerThanAFrameThePictureIsScaledDownInside
   show->Signal(SIGTERM);
   EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
   client_->DestroyWindow(window);
+}
+
+TEST_F(PlayerTest, WithRootItDrawsIntoTheRootWindowThatAWindowManagerHolds) {
+  const WindowId root = client_->Root();
+  client_->TakeButtonPresses(root);
+  auto show = Start({"-root"});
+  // The root is 1280x1024: the frame at twice its size, bars above and below.
+  EXPECT_EQ(WaitForPicture(root, Deadline(seconds(10)),
+                           [&](const Screenshot& s) {
+                             return CheckOpeningBox(s, {0, 32, 2});
+                           }),
+            "");
+  ASSERT_TRUE(show->Running());
+  show->Signal(SIGTERM);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
 }
 
 // ---- Attract mode and loop -----------------------------------------------------------------

@@ -174,6 +174,15 @@ void XClient::DestroyWindow(WindowId window) {
   XSync(display_, False);
 }
 
+WindowId XClient::Root() {
+  return DefaultRootWindow(display_);
+}
+
+void XClient::TakeButtonPresses(WindowId window) {
+  XSelectInput(display_, window, ButtonPressMask | SubstructureRedirectMask);
+  XSync(display_, False);
+}
+
 std::string XClient::Title(WindowId window) {
   const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);

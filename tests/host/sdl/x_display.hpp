@@ -72,6 +72,10 @@ class XClient {
   // screensaver daemon's window is), black; 0 when it cannot be made.
   WindowId CreateWindow(int width, int height);
   void DestroyWindow(WindowId window);
+  WindowId Root();
+  // Takes the window's button presses, as a window manager does on the root window: no other
+  // client may then ask for them.
+  void TakeButtonPresses(WindowId window);
   // The window's title (WM_NAME as UTF-8, or _NET_WM_NAME).
   std::string Title(WindowId window);
   // The window's pixels as the screen shows them; empty when it cannot be read.
