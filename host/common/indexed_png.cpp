@@ -32,7 +32,8 @@ bool EncodeIndexedPng(std::FILE* file, const screen::Framebuffer& pixels,
   png_set_PLTE(png, info, colours.data(), screen::kAttributes);
   png_write_info(png, info);
   for (int y = 0; y < screen::kHeight; ++y)
-    png_write_row(png, const_cast<png_bytep>(pixels.data() + y * screen::kWidth));
+    png_write_row(png, const_cast<png_bytep>(pixels.data() +
+                                             static_cast<std::ptrdiff_t>(y) * screen::kWidth));
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;

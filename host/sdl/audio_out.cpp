@@ -57,7 +57,7 @@ void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
   const std::int64_t dueIn =
       std::chrono::duration_cast<std::chrono::nanoseconds>(nextDue - wall).count() *
       sound::kSampleRate / screen::kNanosPerSecond;
-  const std::int64_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+  const auto queued = static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
   const AudioPlan plan = PlanAudio(queued - dueIn, pending, synth_.SilentFrom(next_));
 
   buffer_.resize(static_cast<std::size_t>(std::max(plan.silence, pending)));

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -109,8 +110,9 @@ bool StartVideo(bool x11, std::string& error) {
 // area holds.
 SDL_Window* MakeWindow(const WindowSettings& settings) {
   if (settings.foreignWindow) {
+    // SDL takes an X window id as its native handle.
     return SDL_CreateWindowFrom(
-        reinterpret_cast<void*>(static_cast<std::uintptr_t>(*settings.foreignWindow)));
+        std::bit_cast<void*>(static_cast<std::uintptr_t>(*settings.foreignWindow)));
   }
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);

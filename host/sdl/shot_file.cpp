@@ -49,7 +49,7 @@ std::string PicturesFolder(const Environment& env) {
   const char* config = env("XDG_CONFIG_HOME");
   const std::string dirs =
       (config && *config ? std::string(config) : home + "/.config") + "/user-dirs.dirs";
-  if (const std::string folder = FromUserDirs(dirs, home); IsFolder(folder)) return folder;
+  if (std::string folder = FromUserDirs(dirs, home); IsFolder(folder)) return folder;
   return home.empty() ? "." : home;
 }
 
@@ -95,7 +95,7 @@ std::optional<std::string> SaveShot(const std::string& folder, const screen::Fra
     }
     if (!ok) {
       unlink(path.c_str());  // a picture cut short is no picture
-      error = path + ": " + error;
+      error.insert(0, path + ": ");
       return std::nullopt;
     }
     return path;

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace sdlhost {
 namespace {
@@ -48,24 +49,34 @@ bool XWindowExists(unsigned long id, std::string& error) {
   return false;
 }
 
+struct ForeignWindowSize::Connection {
+  Display* display;
+  Window window;
+};
+
+ForeignWindowSize::ForeignWindowSize(std::unique_ptr<Connection> connection)
+    : connection_(std::move(connection)) {}
+
 std::unique_ptr<ForeignWindowSize> ForeignWindowSize::Watch(unsigned long id) {
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) return nullptr;
   XSelectInput(display, id, StructureNotifyMask);
   XFlush(display);
-  return std::unique_ptr<ForeignWindowSize>(new ForeignWindowSize(display, id));
+  return std::unique_ptr<ForeignWindowSize>(
+      new ForeignWindowSize(std::make_unique<Connection>(Connection{display, id})));
 }
 
 ForeignWindowSize::~ForeignWindowSize() {
-  XCloseDisplay(display_);
+  XCloseDisplay(connection_->display);
 }
 
 std::optional<std::pair<int, int>> ForeignWindowSize::Changed() {
   std::optional<std::pair<int, int>> size;
-  while (XPending(display_) > 0) {
+  Display* display = connection_->display;
+  while (XPending(display) > 0) {
     XEvent event;
-    XNextEvent(display_, &event);
-    if (event.type == ConfigureNotify && event.xconfigure.window == id_)
+    XNextEvent(display, &event);
+    if (event.type == ConfigureNotify && event.xconfigure.window == connection_->window)
       size = std::pair{event.xconfigure.width, event.xconfigure.height};
   }
   return size;

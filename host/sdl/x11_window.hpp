@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-struct _XDisplay;
-
 namespace sdlhost {
 
 // The root window of the default screen of $DISPLAY; nullopt, with `error` saying why, without
@@ -32,9 +30,9 @@ class ForeignWindowSize {
   std::optional<std::pair<int, int>> Changed();
 
  private:
-  ForeignWindowSize(_XDisplay* display, unsigned long id) : display_(display), id_(id) {}
-  _XDisplay* display_;
-  unsigned long id_;
+  struct Connection;  // Xlib's, kept out of this header
+  explicit ForeignWindowSize(std::unique_ptr<Connection> connection);
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace sdlhost
