@@ -66,6 +66,16 @@ class XClient {
   std::pair<int, int> Size(WindowId window);
   // The WM_DELETE_WINDOW message a window manager sends when the close button is pressed.
   void SendDelete(WindowId window);
+  // A plain mapped window of this size at the screen's top-left corner, owned by the test (as a
+  // screensaver daemon's window is), black; 0 when it cannot be made.
+  WindowId CreateWindow(int width, int height);
+  void DestroyWindow(WindowId window);
+  WindowId Root();
+  // Takes the window's button presses, as a window manager does on the root window: no other
+  // client may then ask for them.
+  void TakeButtonPresses(WindowId window);
+  // The window's title (WM_NAME as UTF-8, or _NET_WM_NAME).
+  std::string Title(WindowId window);
   // The window's pixels as the screen shows them; empty when it cannot be read.
   Screenshot Capture(WindowId window);
 
