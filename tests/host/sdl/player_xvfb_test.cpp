@@ -201,8 +201,12 @@ TEST_F(PlayerTest, InAForeignWindowSmallerThanAFrameThePictureIsScaledDownInside
 }
 
 TEST_F(PlayerTest, WithRootItDrawsIntoTheRootWindowThatAWindowManagerHolds) {
-  const WindowId root = client_->Root();
-  client_->TakeButtonPresses(root);
+  // A connection of its own plays the window manager: its hold on the root ends with it, so the
+  // windows of the later tests are mapped as usual.
+  XClient manager(server_->display());
+  ASSERT_TRUE(manager.ok());
+  const WindowId root = manager.Root();
+  manager.TakeButtonPresses(root);
   auto show = Start({"-root"});
   // The root is 1280x1024: the frame at twice its size, bars above and below.
   EXPECT_EQ(WaitForPicture(root, Deadline(seconds(10)),

@@ -168,39 +168,39 @@ void XClient::SendDelete(WindowId window) {
 }
 
 WindowId XClient::CreateWindow(int width, int height) {
-  const Window root = DefaultRootWindow(display_);
+  const Window root = DefaultRootWindow(connection_->display);
   const Window window =
-      XCreateSimpleWindow(display_, root, 0, 0, static_cast<unsigned>(width),
-                          static_cast<unsigned>(height), 0, 0, BlackPixel(display_, 0));
-  XMapRaised(display_, window);
-  XSync(display_, False);
+      XCreateSimpleWindow(connection_->display, root, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, 0, BlackPixel(connection_->display, 0));
+  XMapRaised(connection_->display, window);
+  XSync(connection_->display, False);
   return window;
 }
 
 void XClient::DestroyWindow(WindowId window) {
-  XDestroyWindow(display_, window);
-  XSync(display_, False);
+  XDestroyWindow(connection_->display, window);
+  XSync(connection_->display, False);
 }
 
 WindowId XClient::Root() {
-  return DefaultRootWindow(display_);
+  return DefaultRootWindow(connection_->display);
 }
 
 void XClient::TakeButtonPresses(WindowId window) {
-  XSelectInput(display_, window, ButtonPressMask | SubstructureRedirectMask);
-  XSync(display_, False);
+  XSelectInput(connection_->display, window, ButtonPressMask | SubstructureRedirectMask);
+  XSync(connection_->display, False);
 }
 
 std::string XClient::Title(WindowId window) {
-  const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
-  const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+  const Atom netName = XInternAtom(connection_->display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(connection_->display, "UTF8_STRING", False);
   Atom type = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   std::string title;
-  if (XGetWindowProperty(display_, window, netName, 0, 256, False, utf8, &type, &format, &count,
-                         &after, &data) == Success &&
+  if (XGetWindowProperty(connection_->display, window, netName, 0, 256, False, utf8, &type, &format,
+                         &count, &after, &data) == Success &&
       data != nullptr) {
     title.assign(reinterpret_cast<const char*>(data), count);
     XFree(data);
