@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "drelvanomira/version.hpp"
 #include "host/common/child_process.hpp"
 #include "host/common/exit_status.hpp"
 #include "host/common/output_path.hpp"
@@ -100,7 +101,7 @@ struct Recording {
   std::unique_ptr<headless::ProgressMeter> progress;
 };
 
-// The exit status when the tool ends here: a fault (2) or --help (0).
+// The exit status when the tool ends here: a fault (2), --help or --version (0).
 std::optional<int> ReadOptions(int argc, char** argv,
                                std::optional<headless::CaptureOptions>& options) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -112,6 +113,10 @@ std::optional<int> ReadOptions(int argc, char** argv,
   }
   if (options->help) {
     std::printf("%s\n", headless::kCaptureHelp);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("drelvanomira-capture %s\n", drelvanomira::kVersion);
     return 0;
   }
   return std::nullopt;

@@ -2,6 +2,7 @@
 // two loops) against a memcpy and against a memset of an RGBA frame, the write limit; and the
 // capture and the four puts of the saucer's 25 x 20 box (as the flight step calls them, through the
 // machine) against memcpy of the same 20 rows of 25 bytes.
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -29,6 +30,7 @@ class QuietHost : public screen::Host {
 
 // The saucer's box as the flight step captures it: (x - 12, y - 12)-(x + 12, y + 7).
 constexpr int kBoxLeft = 188, kBoxTop = 188, kBoxWidth = 25, kBoxHeight = 20;
+constexpr std::size_t kBoxBytes = std::size_t{kBoxWidth} * kBoxHeight;
 
 // A screen of every attribute in turn, so no conversion or put meets a uniform picture.
 void Stripes(screen::Framebuffer& fb) {
@@ -87,12 +89,13 @@ void MemcpyRgbaFrame(benchmark::State& state) {
 void MemcpyBoxRows(benchmark::State& state) {
   auto fb = std::make_unique<screen::Framebuffer>();
   Stripes(*fb);
-  std::vector<std::uint8_t> to(kBoxWidth * kBoxHeight);
+  std::vector<std::uint8_t> to(kBoxBytes);
   volatile int opaqueWidth = kBoxWidth;
   for (auto _ : state) {
     const int width = opaqueWidth;
     for (int row = 0; row < kBoxHeight; ++row) {
-      std::memcpy(to.data() + row * width, fb->data() + (kBoxTop + row) * kWidth + kBoxLeft,
+      std::memcpy(to.data() + std::ptrdiff_t{row} * width,
+                  fb->data() + std::ptrdiff_t{kBoxTop + row} * kWidth + kBoxLeft,
                   static_cast<std::size_t>(width));
     }
     benchmark::ClobberMemory();
@@ -101,7 +104,7 @@ void MemcpyBoxRows(benchmark::State& state) {
 
 // For reference: the same number of bytes in one piece, as no rectangle of the screen is.
 void MemcpyBoxBytes(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kBoxWidth * kBoxHeight, 7), to(kBoxWidth * kBoxHeight);
+  std::vector<std::uint8_t> from(kBoxBytes, 7), to(kBoxBytes);
   volatile std::size_t opaqueSize = from.size();
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), opaqueSize);

@@ -138,7 +138,7 @@ void AddPair(Table& table, const std::string& label, const std::string& key, Our
 }
 
 void AddFill(Table& table, const std::string& label, const std::string& key,
-             std::shared_ptr<const FillCase> c, const std::string& peerLabel, Goal goal) {
+             const std::shared_ptr<const FillCase>& c, const std::string& peerLabel, Goal goal) {
   CheckSameFill(key.c_str(), *c);
   const std::string mine = "primitive/" + key + "/ours", peer = "primitive/" + key + "/opencv";
   table.Register(mine, [c](benchmark::State& s) { TimeFill(s, *c, false); });

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // 0: at once; otherwise up to ~4 s in steps of 1/64 s, sometimes a long pause.
     at += delay < 32 ? 0
                      : (delay < 240 ? (delay - 32) * screen::kNanosPerSecond / 64
-                                    : (delay - 239) * 2 * screen::kNanosPerSecond);
+                                    : screen::ShowTime{delay - 239} * 2 * screen::kNanosPerSecond);
     keys.push_back({at, KeyOf(in)});
   }
 

@@ -81,8 +81,9 @@ class SpanFill {
   std::uint8_t* Row(int y) { return fb_.data() + static_cast<std::size_t>(y) * kWidth; }
 
   void Paint(int left, int right, int y) {
-    std::memset(Row(y) + left, paint_, static_cast<std::size_t>(right - left + 1));
-    painted_ += right - left + 1;
+    const int width = right - left + 1;
+    std::memset(Row(y) + left, paint_, static_cast<std::size_t>(width));
+    painted_ += width;
   }
 
   // Looks for spans to spread to above and below a painted span.

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "host/common/option_parser.hpp"
-#include "screen/clock.hpp"
+#include "host/common/option_values.hpp"
 
 namespace headless {
 
@@ -62,14 +62,6 @@ namespace {
 
 constexpr int kMaxGifMinDelay = 100;
 
-std::optional<float> ParseSeed(const std::string& text) {
-  float value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -90,24 +82,6 @@ std::string Seconds(screen::ShowTime t) {
 }
 
 // Each handler stores a good value and returns the fault of a bad one (empty when good).
-
-std::string TakeSeed(const std::string& value, std::optional<float>& seed) {
-  seed = ParseSeed(value);
-  return seed ? "" : hostcommon::BadValue("seed", value, "is not a number");
-}
-
-std::string TakeClock(const std::string& value, double& clockStart) {
-  if (screen::ParseTimeOfDay(value.c_str(), clockStart)) return "";
-  return hostcommon::BadValue("clock", value, "is not HH:MM:SS or HH:MM:SS.hh");
-}
-
-std::string TakeKeys(const std::string& value, std::vector<hostcommon::ScriptedKey>& keys) {
-  std::string fault;
-  const auto more = hostcommon::ParseKeyScript(value, fault);
-  if (!more) return "--keys: " + fault;
-  keys.insert(keys.end(), more->begin(), more->end());
-  return "";
-}
 
 // --from and --until.
 template <typename Time>
@@ -161,9 +135,10 @@ hostcommon::Option PathOption(const char* name, std::optional<std::string>& path
 std::vector<hostcommon::Option> CaptureOptionTable(CaptureOptions& o) {
   using Value = const std::string&;
   return {
-      {"seed", "N", [&o](Value v) { return TakeSeed(v, o.seed); }},
-      {"clock", "HH:MM:SS.hh", [&o](Value v) { return TakeClock(v, o.clockStart); }},
-      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return TakeKeys(v, o.keys); }},
+      {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
+      {"clock", "HH:MM:SS.hh", [&o](Value v) { return hostcommon::TakeClock(v, o.clockStart); }},
+      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
+      hostcommon::FlagOption("version", o.version),
       {"from", "T", [&o](Value v) { return TakeTime("from", v, o.window.from); }},
       {"until", "T", [&o](Value v) { return TakeTime("until", v, o.window.until); }},
       {"shot", "T:FILE.png", [&o](Value v) { return TakeShot(v, o.shots); }},

@@ -28,6 +28,7 @@ struct CaptureOptions {
   std::optional<std::string> wavPath;
   std::optional<std::string> videoPath;  // ends in .mp4 or .webm
   bool help = false;
+  bool version = false;  // --version: the name and version, nothing run
 };
 
 // The synopsis, printed with every argument fault.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace sdlhost {
@@ -53,9 +54,10 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
     if (scale == 1) {
       for (int x = 0; x < screen::kWidth; ++x) words[x] = colour[in[x] & 15];
     } else if (scale == 2) {
-      for (int x = 0; x < screen::kWidth; ++x) words[2 * x] = words[2 * x + 1] = colour[in[x] & 15];
+      for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
+        words[2 * x] = words[2 * x + 1] = colour[in[x] & 15];
     } else {
-      for (int x = 0; x < screen::kWidth; ++x)
+      for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
         std::fill_n(words + x * scale, scale, colour[in[x] & 15]);
     }
     return;

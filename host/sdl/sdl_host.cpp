@@ -5,6 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -15,6 +19,8 @@
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/scaled_rows.hpp"
+#include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_window.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
 
@@ -22,6 +28,8 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* kTitle = "Drelvanomira";
+// The title while the show is paused ("pauzė": paused), in the show's own language.
+constexpr const char* kPausedTitle = "Drelvanomira (pauzė)";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
@@ -71,15 +79,18 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
 
 // Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
 // why otherwise.
-bool StartVideo(std::string& error) {
+bool StartVideo(bool x11, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Wayland needs a session's runtime directory; without one libwayland prints a complaint of its
   // own before SDL moves on. Unless the user chose a driver, leave Wayland out then.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
+  // A window of another program is an X window.
+  if (x11)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
+           std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
@@ -97,10 +108,15 @@ bool StartVideo(std::string& error) {
 
 // The show's window, hidden until it is set up, at the largest whole scale the display's usable
 // area holds.
-SDL_Window* MakeWindow() {
+SDL_Window* MakeWindow(const WindowSettings& settings) {
+  if (settings.foreignWindow) {
+    // SDL takes an X window id as its native handle.
+    return SDL_CreateWindowFrom(
+        std::bit_cast<void*>(static_cast<std::uintptr_t>(*settings.foreignWindow)));
+  }
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const int scale = InitialWindowScale(usable.w, usable.h);
+  const int scale = settings.scale ? *settings.scale : InitialWindowScale(usable.w, usable.h);
   return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                           screen::kWidth * scale, screen::kHeight * scale,
                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -155,26 +171,96 @@ bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
-  hostcommon::InstallStopSignals();
-  if (!StartVideo(error)) return nullptr;
-  SDL_Window* window = MakeWindow();
-  Drawing drawing;
-  if (!ChooseDrawing(window, drawing, error)) {
-    if (window) SDL_DestroyWindow(window);
+std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+  // A hang-up or a quit from the terminal ends the show as SIGTERM does; a closed pipe is not a
+  // reason to die.
+  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
+  std::signal(SIGPIPE, SIG_IGN);
+  if (!StartVideo(settings.foreignWindow.has_value(), error)) return nullptr;
+  SDL_Window* window = MakeWindow(settings);
+  if (window == nullptr) {
+    error = SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
-  // Set up before it is shown: the window appears as it stays, at its size and place.
-  SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
-  SDL_ShowWindow(window);
-  SDL_StartTextInput();
+  Drawing drawing;
+  if (!ChooseDrawing(window, drawing, error)) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  const bool screensaver = settings.foreignWindow.has_value();
+  if (screensaver) {
+    SDL_ShowCursor(SDL_DISABLE);
+  } else {
+    // Set up before it is shown: the window appears as it stays, at its size and place.
+    SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
+    if (settings.fullScreen) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SDL_ShowCursor(SDL_DISABLE);
+    }
+    SDL_ShowWindow(window);
+    SDL_StartTextInput();
+  }
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
-  host->OpenAudio();
+  host->screensaver_ = screensaver;
+  if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
+  host->shotFolder_ = settings.shotFolder;
+  if (settings.sound) {
+    host->OpenAudio();
+    if (host->audio_) host->audio_->SetVolume(settings.volume);
+  }
   host->Redraw();
   SDL_PumpEvents();
   return host;
+}
+
+void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
+                        std::optional<hostcommon::Attract> attract) {
+  const bool paused = pacer_.paused();
+  pacer_ = Pacer();
+  if (paused) pacer_.Pause(WallNanos(WallClock::now()));
+  if (audio_) audio_->Restart();
+  keys_ = std::move(keys);
+  nextKey_ = 0;
+  attract_ = std::move(attract);
+}
+
+void SdlHost::OnAct(std::string_view name, screen::ShowTime t) {
+  if (attract_) attract_->OnAct(name, t);
+}
+
+void SdlHost::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
+  if (screensaver_ || rgba.size() != static_cast<std::size_t>(side) * side * 4) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlHost::TogglePause() {
+  const Pacer::Nanos wall = WallNanos(WallClock::now());
+  if (pacer_.paused()) {
+    pacer_.Resume(wall);
+    SDL_SetWindowTitle(window_, kTitle);
+  } else {
+    pacer_.Pause(wall);
+    if (audio_) audio_->Silence();  // no tone is left holding
+    SDL_SetWindowTitle(window_, kPausedTitle);
+  }
+}
+
+void SdlHost::SaveShot() {
+  if (!haveFrame_) return;
+  screen::Palette palette;
+  for (int i = 0; i < screen::kAttributes; ++i) palette.Set(i, lastColours_[i]);
+  std::string error;
+  if (const auto path = sdlhost::SaveShot(shotFolder_, *lastPixels_, palette, error))
+    std::fprintf(stderr, "drelvanomira: saved the picture on screen as %s\n", path->c_str());
+  else
+    std::fprintf(stderr, "drelvanomira: cannot save the picture on screen: %s\n", error.c_str());
 }
 
 void SdlHost::OpenAudio() {
@@ -199,12 +285,15 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
+  if (attract_) attract_->TypeDue(now, keyboard);
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
     const Pacer::Nanos wall = WallNanos(wallPoint);
     const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
-    if (first && audio_) audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
+    if (first && audio_ && !pacer_.paused())
+      audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
     if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
       Pump(keyboard);
       lastPump_ = wall;
@@ -222,6 +311,9 @@ void SdlHost::PlayTone(const screen::ToneEvent& tone) {
 void SdlHost::Pump(screen::Keyboard& keyboard) {
   SDL_PumpEvents();
   bool redraw = false;
+  // Full-screen toggles are counted and made once after the events: each one can take the
+  // window system a while, and a close request behind a burst of them must not wait.
+  int toggles = 0;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -247,23 +339,49 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
         }
         break;
       case SDL_KEYDOWN: {
+        if (screensaver_) break;
         const KeyPress press = TranslateKeyDown(event.key.keysym);
-        if (press.action == KeyPress::Action::Type) {
-          keyboard.Type(press.key);  // a full buffer drops the key
-        } else if (press.action == KeyPress::Action::ToggleFullScreen && event.key.repeat == 0) {
-          ToggleFullScreen();
-          redraw = true;
+        // A key held down repeats for the show, never for the window's own keys.
+        const bool again = event.key.repeat != 0;
+        switch (press.action) {
+          case KeyPress::Action::Type:
+            keyboard.Type(press.key);  // a full buffer drops the key
+            break;
+          case KeyPress::Action::ToggleFullScreen:
+            toggles += again ? 0 : 1;
+            break;
+          case KeyPress::Action::Pause:
+            if (!again) TogglePause();
+            break;
+          case KeyPress::Action::Screenshot:
+            if (!again) SaveShot();
+            break;
+          case KeyPress::Action::Ignore:
+            break;
         }
         break;
       }
       case SDL_TEXTINPUT:
+        if (screensaver_) break;
         for (const screen::KeyStroke key : TranslateText(event.text.text)) keyboard.Type(key);
         break;
       default:
         break;
     }
   }
-  if (redraw) Redraw();
+  if (foreignSize_) {
+    if (const auto size = foreignSize_->Changed()) {
+      // SDL takes the new size as its own (its surface and drawable are made again to fit).
+      SDL_SetWindowSize(window_, size->first, size->second);
+      surfaceStale_ = true;
+      redraw = true;
+    }
+  }
+  if (toggles % 2 == 1 && !closed_) {
+    ToggleFullScreen();
+    redraw = true;
+  }
+  if (redraw && !closed_) Redraw();
 }
 
 void SdlHost::Redraw() {

@@ -1,10 +1,13 @@
 // The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
-// largest whole scale with black bars, types the keys pressed into the show's keyboard, and
-// sleeps so that the show runs at the pace of its own show time on the wall clock. Alt+Enter and
-// F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
-// or SIGTERM end the show. Tones play on the default audio device, in step with show time; with
-// no device the show runs silent at the same pace. Where the only renderer would draw on the CPU,
-// there is none: the frame is written straight into the window's own pixels, and only the rows
+// largest whole scale with black bars, types the keys pressed (and those of a key script or the
+// attract mode, at their show times) into the show's keyboard, and sleeps so that the show runs
+// at the pace of its own show time on the wall clock. Alt+Enter and F11 toggle full screen (SDL's
+// desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the frame on screen.
+// Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
+// frames go into a window of another program (xscreensaver's, or the root window), keys are not
+// read and the pointer is hidden. Tones play on the default audio device, in step with show time;
+// with no device the show runs silent at the same pace. Where the only renderer would draw on the
+// CPU, there is none: the frame is written straight into the window's own pixels, and only the rows
 // that changed are converted and sent to the display.
 #pragma once
 
@@ -12,10 +15,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/common/attract.hpp"
+#include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
 #include "screen/host.hpp"
@@ -28,18 +35,40 @@ struct SDL_Surface;
 
 namespace sdlhost {
 
+class ForeignWindowSize;
+
+struct WindowSettings {
+  bool fullScreen = false;
+  std::optional<int> scale;  // the window's starting whole scale; default the largest that fits
+  // Screensaver mode: the X window to draw into.
+  std::optional<unsigned long> foreignWindow;
+  bool sound = true;
+  float volume = 1.0f;  // of the show's usual level
+  std::string shotFolder = ".";
+};
+
 class SdlHost final : public screen::Host {
  public:
   // Opens the window. Without a usable display (no video driver starts, or SDL could only fall
   // back to an invisible one) returns nullptr and says why in `error`.
-  static std::unique_ptr<SdlHost> Open(std::string& error);
+  static std::unique_ptr<SdlHost> Open(const WindowSettings& settings, std::string& error);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // A show begins at show time 0: the pace starts afresh, `keys` are typed at their show times
+  // and, with an attract mode, its keys too.
+  void BeginShow(std::vector<hostcommon::ScriptedKey> keys,
+                 std::optional<hostcommon::Attract> attract);
+
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
+  void OnAct(std::string_view name, screen::ShowTime t) override;
+
+  // The window's icon: `side` x `side` pixels of 8-bit RGBA.
+  void SetIcon(const std::vector<std::uint8_t>& rgba, int side);
+  bool closed() const { return closed_; }
 
   // Why there is no sound; empty when an audio device is playing.
   const std::string& audioError() const { return audioError_; }
@@ -51,6 +80,8 @@ class SdlHost final : public screen::Host {
   void OpenAudio();
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
+  void TogglePause();
+  void SaveShot();
   // Shows the last frame again, as after an expose or a resize.
   void Redraw();
   // Writes the changed rows of the last frame into the window surface and sends just them to the
@@ -78,7 +109,12 @@ class SdlHost final : public screen::Host {
   hostcommon::Pacer pacer_;
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
   bool closed_ = false;
-  bool fullScreen_ = false;
+  bool screensaver_ = false;
+  std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
+  std::string shotFolder_;
+  std::vector<hostcommon::ScriptedKey> keys_;
+  std::size_t nextKey_ = 0;
+  std::optional<hostcommon::Attract> attract_;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
