@@ -1,7 +1,6 @@
 # Writes the page's service worker (PAGE_DIR/sw.js) from TEMPLATE with a version made of the
 # page's files, so that every build whose files differ gets a cache of its own.
 # Usage: cmake -DPAGE_DIR=... -DTEMPLATE=... -P stamp_service_worker.cmake
-include(${CMAKE_CURRENT_LIST_DIR}/strip_page_text.cmake)
 set(digests "")
 foreach(f index.html page.js audio_worklet.js drelvanomira.js drelvanomira.wasm
           manifest.webmanifest icon-256.png icon.svg)
@@ -10,7 +9,4 @@ foreach(f index.html page.js audio_worklet.js drelvanomira.js drelvanomira.wasm
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 PAGE_VERSION)
-file(READ ${TEMPLATE} text)
-string(CONFIGURE "${text}" text @ONLY)
-drelvanomira_strip_page_text(text)
-file(WRITE ${PAGE_DIR}/sw.js "${text}")
+configure_file(${TEMPLATE} ${PAGE_DIR}/sw.js @ONLY)
