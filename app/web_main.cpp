@@ -28,7 +28,7 @@ namespace {
     webhost::ShowMessage(webhost::Message::Refused, error);
     return std::nullopt;
   }
-  webhost::TellSettings(options->mute, options->volume, options->autoplay);
+  webhost::TellSettings(options->mute, options->volume.value_or(100), options->autoplay);
   return options;
 }
 

@@ -1,8 +1,6 @@
 #include "host/headless/capture_options.hpp"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
 #include "host/common/option_parser.hpp"
@@ -62,14 +60,6 @@ namespace {
 
 constexpr int kMaxGifMinDelay = 100;
 
-std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
-  return value;
-}
-
 bool EndsWith(const std::string& text, std::string_view suffix) {
   return text.size() > suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -107,7 +97,7 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
 }
 
 std::string TakeGifMinDelay(const std::string& value, int& gifMinDelay) {
-  const auto cs = ParseWhole(value, 1, kMaxGifMinDelay);
+  const auto cs = hostcommon::ParseWhole(value, 1, kMaxGifMinDelay);
   if (!cs)
     return hostcommon::BadValue(
         "gif-min-delay", value,

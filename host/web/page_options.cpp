@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <string_view>
 
 #include "host/common/option_parser.hpp"
@@ -14,29 +13,13 @@ namespace {
 
 using Value = const std::string&;
 
-// --volume PERCENT, as the desktop takes it.
-std::string TakeVolume(const std::string& value, int& volume) {
-  int parsed = 0;
-  const char* end = value.data() + value.size();
-  const auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
-  if (ec != std::errc{} || ptr != end || parsed < 0 || parsed > 100)
-    return hostcommon::BadValue("volume", value, "is not a whole percentage from 0 to 100");
-  volume = parsed;
-  return "";
-}
-
 std::vector<hostcommon::Option> PageOptionTable(PageOptions& o) {
   return {
       {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
-      {"clock", "HH:MM:SS.hh",
-       [&o](Value v) {
-         double start = 0;
-         std::string fault = hostcommon::TakeClock(v, start);
-         if (fault.empty()) o.clockStart = start;
-         return fault;
-       }},
+      {"clock", "HH:MM:SS.hh", [&o](Value v) { return hostcommon::TakeClock(v, o.clockStart); }},
       {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
-      {"volume", "PERCENT", [&o](Value v) { return TakeVolume(v, o.volume); }},
+      hostcommon::WholeOption("volume", "PERCENT", 0, 100,
+                              "is not a whole percentage from 0 to 100", o.volume),
       {"pause-at", "T",
        [&o](Value v) {
          o.pauseAt = hostcommon::ParseShowSeconds(v);

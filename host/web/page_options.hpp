@@ -29,7 +29,7 @@ struct PageOptions {
   bool attract = false;
   bool loop = false;
   bool mute = false;
-  int volume = 100;  // per cent
+  std::optional<int> volume;  // per cent; the show's usual level (100) when not given
   bool autoplay = false;
 };
 

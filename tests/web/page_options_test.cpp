@@ -22,7 +22,7 @@ TEST(PageOptions, NothingGivenIsTheDefaults) {
   EXPECT_FALSE(options->clockStart);
   EXPECT_TRUE(options->keys.empty());
   EXPECT_FALSE(options->attract || options->loop || options->mute || options->autoplay);
-  EXPECT_EQ(options->volume, 100);
+  EXPECT_EQ(options->volume, std::nullopt);
 }
 
 TEST(PageOptions, EveryOptionInTheDesktopsForm) {
