@@ -4,7 +4,8 @@
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
 #          the manual pages' and validators' tools (the install test checks what it installs)
-#   web    the web page: emscripten, terser (its scripts made small), and Chromium with playwright-core (from npm) for its test
+#   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
+#          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
 #   video  ffmpeg, which the capture tool's --video runs

@@ -1,6 +1,6 @@
-# The page's hand-written files go out without their comment lines and indentation, which are most
-# of their size; what is left reads the same to the browser. Whole-line // comments (JavaScript)
-# and <!-- --> comments (HTML) go; a // inside a line stays.
+# The page's HTML and manifest go out without their comments, indentation and blank lines, which
+# are much of their size; what is left reads the same to the browser. <!-- --> comments and
+# whole-line // comments go; a // inside a line stays. (The scripts go through terser instead.)
 function(drelvanomira_strip_page_text var)
   set(text "\n${${var}}")
   string(REGEX REPLACE "<!--[^>]*-->" "" text "${text}")
