@@ -5,7 +5,7 @@
 //             "?" for the credit line; every control by its label, the Pause key, a hidden tab
 //             (no frames, no catch-up after), restart
 //   settings  the URL's parameters: seed, clock and keys pause at a show time on the frame the
-//             capture tool shoots there, pixel for pixel; autoplay (muted until a click), mute,
+//             capture tool shoots there, pixel for pixel (a seed, then the clock alone); autoplay (muted until a click), mute,
 //             volume, a bad value's message; Lithuanian words and a wish for reduced motion
 //   attract   the show plays itself (the ticker ends with no key typed) and, looping, runs from
 //             the closing line into a new opening with no click
@@ -333,6 +333,16 @@ async function settingsCase(browser, server, capture) {
   // The first click turns autoplay's sound on at the volume asked.
   await page.click('#stage');
   await statsAre(page, {gain: 0.16});
+
+  // Without a seed the clock seeds the show: the same clock gives the capture tool's frame, a
+  // second later another.
+  const clocked = ['--clock', '12:00:00', '--keys', '1:Esc'];
+  await page.goto(`${server.url}?clock=12:00:00&keys=1:Esc&pause-at=${at}&autoplay`);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  const fromClock = await pixelsDiffering(page, captureShot(capture, clocked, at));
+  check(fromClock === 0, `${fromClock} pixels differ from the capture tool's shot by the clock`);
+  const otherClock = captureShot(capture, ['--clock', '12:00:01', ...clocked.slice(2)], at);
+  check(await pixelsDiffering(page, otherClock) > 100, 'another clock gives the same frame');
 
   // mute, given as embedding pages write flags.
   await page.goto(`${server.url}?mute=1&seed=3`);
