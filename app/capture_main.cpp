@@ -128,6 +128,17 @@ bool CheckOutputs(const headless::CaptureOptions& options, const hostcommon::Out
   return faults.empty();
 }
 
+// How long ffmpeg may take no frame before it is stopped: DRELVANOMIRA_FFMPEG_STALL seconds
+// (1 to 3600) where a slow machine needs more, else VideoWriter's 30 s.
+std::chrono::milliseconds FfmpegStall() {
+  const char* text = std::getenv("DRELVANOMIRA_FFMPEG_STALL");
+  char* end = nullptr;
+  const long seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
+  if (text == nullptr || *text == '\0' || *end != '\0' || seconds < 1 || seconds > 3600)
+    return headless::VideoWriter::kStall;
+  return std::chrono::seconds(seconds);
+}
+
 screen::Machine::Options MachineOptions(const headless::CaptureOptions& options) {
   screen::Machine::Options machineOptions;
   machineOptions.clockStart = options.clockStart;
@@ -174,8 +185,8 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
     host.AddRecorder(*recording.wav);
   }
   if (at.video) {
-    recording.video = std::make_unique<headless::VideoWriter>(window, *recording.ffmpeg,
-                                                              hostcommon::StopRequested);
+    recording.video = std::make_unique<headless::VideoWriter>(
+        window, *recording.ffmpeg, hostcommon::StopRequested, FfmpegStall());
     if (!recording.video->Open(files.Target(*at.video), files.WritePath(*at.video),
                                files.HelperPath(*at.video, 0), files.HelperPath(*at.video, 1),
                                reason)) {

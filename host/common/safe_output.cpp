@@ -177,7 +177,7 @@ bool OutputFiles::Prepare(std::string& fault) {
   const mode_t newMode = NewFileMode();
   for (Output& output : outputs_) {
     output.inPlace = WrittenInPlace(output.path);
-    if (output.inPlace) output.target = output.path;
+    if (output.inPlace) output.target = output.writePath = output.path;
     struct stat info {};
     const bool exists = stat(output.target.c_str(), &info) == 0;
     const mode_t mode = exists ? static_cast<mode_t>(info.st_mode & 07777) : newMode;

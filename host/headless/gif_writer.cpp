@@ -32,7 +32,8 @@ ColourMap MakeMap(const screen::Palette& palette) {
 
 // giflib's fault in words; a failed write in the system's ("No space left on device").
 std::string GifFault(int fault) {
-  if (fault == E_GIF_ERR_WRITE_FAILED || fault == E_GIF_ERR_CLOSE_FAILED)
+  if (fault == E_GIF_ERR_WRITE_FAILED || fault == E_GIF_ERR_DISK_IS_FULL ||
+      fault == E_GIF_ERR_CLOSE_FAILED)
     return std::strerror(errno);
   return GifErrorString(fault);
 }
