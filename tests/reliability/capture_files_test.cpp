@@ -159,6 +159,24 @@ TEST(CaptureFiles, OutputsLandWhole) {
   for (const auto& [name, bytes] : Files(dir)) EXPECT_NE(name[0], '.') << name;
 }
 
+TEST(CaptureFiles, TimesAfterTheShowEndedAreRefusedSayingWhenItEnded) {
+  const struct {
+    const char* args;
+    const char* said;
+  } cases[] = {
+      {"--from 100 --wav w.wav --gif g.gif", "--from 100 is after the show ended, at 25.27 s"},
+      {"--shot 500:x.png --shot 3:y.png", "--shot 500:x.png is after the show ended, at 25.27 s"},
+      {"--until 5 --shot 5.5:x.png", "--shot 5.5:x.png is after the show ended, at 5.00 s"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir scratch("late");
+    const CommandOutcome o = Tool(scratch.path(), std::string("--keys '4:Esc 14:Esc' ") + c.args);
+    EXPECT_EQ(o.status, 2) << c.args << "\n" << o.output;
+    EXPECT_EQ(o.output, "drelvanomira-capture: " + std::string(c.said) + "\n");
+    EXPECT_TRUE(Files(scratch.path()).empty()) << c.args;
+  }
+}
+
 TEST(CaptureFiles, EveryFailedShotIsReported) {
   ScratchDir scratch("shots");
   const CommandOutcome o =
@@ -199,6 +217,32 @@ TEST(CaptureFiles, TheLastRunOfTwoAtOnceOnOnePathWinsWhole) {
   const std::string& w = files.at("w.wav");
   EXPECT_TRUE(w == files.at("one.wav") || w == files.at("two.wav"));
   EXPECT_EQ(files.size(), 6u);
+}
+
+// The README's pictures are made all together or not at all.
+TEST(CaptureFiles, TheDocsScriptReplacesEveryPictureOrNone) {
+  ScratchDir scratch("docs");
+  const std::string docs = scratch.Path("docs");
+  std::filesystem::create_directory(docs);
+  for (const char* name : {"opening.gif", "flight.gif", "walk.gif", "closing.gif"})
+    scratch.Write(std::string("docs/") + name, kOld);
+  const auto before = Files(docs);
+  // A capture tool that fails on the third picture.
+  const std::string failing =
+      scratch.Write("failing-tool", "#!/bin/sh\ncase \"$*\" in *walk.gif*) exit 1 ;; esac\nexec '" +
+                                        kTool + "' \"$@\"\n");
+  chmod(failing.c_str(), 0755);
+  CommandOutcome o =
+      testing_support::RunCommand("sh '" MAKE_DOCS "' '" + failing + "' '" + docs + "'");
+  EXPECT_NE(o.status, 0) << o.output;
+  const auto after = Files(docs);
+  EXPECT_TRUE(after == before) << Summary(before) << "\n" << Summary(after);
+
+  o = testing_support::RunCommand("sh '" MAKE_DOCS "' '" + kTool + "' '" + docs + "'");
+  EXPECT_EQ(o.status, 0) << o.output;
+  const auto made = Files(docs);
+  EXPECT_EQ(made.size(), 4u) << Summary(made);
+  for (const auto& [name, bytes] : made) EXPECT_EQ(bytes.substr(0, 6), "GIF89a") << name;
 }
 
 // A disk that fills during the run: a small tmpfs of its own.
