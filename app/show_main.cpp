@@ -22,6 +22,7 @@
 #include "host/sdl/x11_window.hpp"
 #include "icon/icon_art.hpp"
 #include "screen/machine.hpp"
+#include "screen/random.hpp"
 #include "show/run_show.hpp"
 
 namespace {
@@ -93,15 +94,20 @@ void SetWindowIcon(sdlhost::SdlHost& host) {
   }
 }
 
-// The attract mode's seed for a show: the show's seed, or its start clock to the hundredth.
-std::uint64_t AttractSeed(std::optional<float> seed, double clockStart) {
-  if (seed) return std::bit_cast<std::uint32_t>(*seed);
+// The attract mode's seed for a show: the show's seed, or its start clock to the hundredth. A
+// seed a float holds exactly gives the plan its float's bits give.
+std::uint64_t AttractSeed(std::optional<std::int64_t> seed, double clockStart) {
+  if (seed) {
+    const auto asFloat = static_cast<float>(*seed);
+    if (static_cast<std::int64_t>(asFloat) == *seed) return std::bit_cast<std::uint32_t>(asFloat);
+    return static_cast<std::uint64_t>(*seed);
+  }
   return static_cast<std::uint64_t>(std::llround(clockStart * 100));
 }
 
 // Plays shows until one ends without --loop, or the window is closed or a signal comes.
 void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool attract, bool loop) {
-  std::optional<float> seed = options.seed;
+  std::optional<std::int64_t> seed = options.seed;
   double clockStart = options.clockStart ? *options.clockStart : SecondsSinceMidnight();
   for (;;) {
     screen::Machine::Options machineOptions;
@@ -121,7 +127,8 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool at
     }
     if (!loop) return;
     // The next show: the next seed, and the clock read on (as given) or read again.
-    if (seed) seed = *seed + 1;
+    if (seed)
+      seed = *seed < screen::Random::kMaxWholeSeed ? *seed + 1 : -screen::Random::kMaxWholeSeed;
     clockStart = options.clockStart ? std::fmod(clockStart + screen::ToSeconds(machine.now()), kDay)
                                     : SecondsSinceMidnight();
   }

@@ -3,7 +3,8 @@
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
-#          the manual pages' and validators' tools (the install test checks what it installs)
+#          the manual pages' and validators' tools (the install test checks what it installs),
+#          and ffmpeg for the video tests
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peer
@@ -31,7 +32,7 @@ PACKAGE="$INSTALL_CHECK debhelper dpkg-dev fakeroot lintian"
 task="${1:-run}"
 case "$task" in
   run) wanted="$RUN" ;;
-  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK" ;;
+  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK $VIDEO" ;;
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;

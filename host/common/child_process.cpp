@@ -176,10 +176,17 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
 
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
+  // A signal we ignore (SIGPIPE, say) would stay ignored in the child: it gets the defaults.
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, signal);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  short flags = POSIX_SPAWN_SETSIGDEF;
   if (options.ownProcessGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
   }
+  posix_spawnattr_setflags(&attributes, flags);
   std::vector<std::string> args = argv;
   std::vector<char*> argp = Pointers(args);
   std::vector<std::string> environment;
@@ -219,6 +226,43 @@ bool ChildProcess::Write(const void* data, std::size_t size) {
     }
     bytes += n;
     size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ChildProcess::Write(const void* data, std::size_t size, std::chrono::milliseconds stall,
+                         const std::function<bool()>& giveUp) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kTurn(100);
+  const auto* bytes = static_cast<const char*>(data);
+  auto lastTaken = Clock::now();
+  while (size > 0) {
+    if (input_ < 0) {
+      errno = EPIPE;
+      return false;
+    }
+    if (giveUp && giveUp()) {
+      errno = EINTR;
+      return false;
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastTaken);
+    if (waited >= stall) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    pollfd p{input_, POLLOUT, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min(kTurn, stall - waited).count()));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    const ssize_t n = send(input_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    lastTaken = Clock::now();
   }
   return true;
 }

@@ -3,6 +3,7 @@
 // fault of a bad one (empty when good), as an option table's row wants it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,8 +13,8 @@
 
 namespace hostcommon {
 
-// --seed N: a finite real number.
-std::string TakeSeed(const std::string& value, std::optional<float>& seed);
+// --seed N: a whole number in the range the random generator takes, held exactly.
+std::string TakeSeed(const std::string& value, std::optional<std::int64_t>& seed);
 // --clock HH:MM:SS.hh: seconds since midnight.
 std::string TakeClock(const std::string& value, double& clockStart);
 // --keys "T:KEY T:KEY ...": appended to `keys` (the caller sorts the whole set in time order).
