@@ -74,8 +74,9 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
       out.fault = option->take(std::string(*spelling->value));
     } else if (i + 1 < words.size() && LooksLikeOption(table, words[i + 1])) {
       // `--gif --wav`: the value was forgotten, most likely; --gif=--wav says it was not.
-      out.fault = given + " needs a value (" + option->form + "), not the option " + words[i + 1] +
-                  " (write " + given + "=" + words[i + 1] + " for a value that begins so)";
+      out.fault = given + " needs a value (" + option->form + "), not the option ";
+      out.fault.append(words[i + 1]).append(" (write ").append(given).append("=");
+      out.fault.append(words[i + 1]).append(" for a value that begins so)");
     } else if (i + 1 < words.size()) {
       out.fault = option->take(words[++i]);
     } else {

@@ -40,7 +40,12 @@ std::optional<std::string> FollowLinks(std::string path) {
     const ssize_t n = readlink(path.c_str(), link.data(), link.size());
     if (n < 0) return path;
     link.resize(static_cast<std::size_t>(n));
-    path = (link.empty() || link[0] == '/') ? link : FolderOf(path) + "/" + link;
+    if (link.empty() || link[0] == '/') {
+      path = link;
+    } else {
+      path = FolderOf(path);
+      path.append("/").append(link);
+    }
   }
   errno = ELOOP;
   return std::nullopt;

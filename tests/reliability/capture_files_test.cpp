@@ -103,7 +103,7 @@ TEST(CaptureFiles, AFailedRunLeavesEveryFileAsItWas) {
   };
   for (const Case& c : cases) {
     ScratchDir scratch("failed-run");
-    const std::string dir = scratch.path();
+    const std::string& dir = scratch.path();
     for (const char* name : {"a.png", "t.jsonl", "g.gif", "plain"}) scratch.Write(name, kOld);
     std::filesystem::create_directory(scratch.Path("folder.mp4"));
     std::filesystem::create_directory(scratch.Path("folder"));
@@ -125,7 +125,7 @@ TEST(CaptureFiles, AFailedRunLeavesEveryFileAsItWas) {
 // protocol, closed standard streams, two runs on one path at once.
 TEST(CaptureFiles, OutputsLandWhole) {
   ScratchDir scratch("landing");
-  const std::string dir = scratch.path();
+  const std::string& dir = scratch.path();
   ASSERT_EQ(Tool(dir, kShort + "--wav ref.wav --gif ref.gif --trace ref.jsonl").status, 0);
   const std::string wav = ScratchDir::Read(scratch.Path("ref.wav"));
   const std::string gif = ScratchDir::Read(scratch.Path("ref.gif"));
@@ -204,7 +204,7 @@ TEST(CaptureFiles, AReaderThatGoesAwayIsAFailedWrite) {
 
 TEST(CaptureFiles, TheLastRunOfTwoAtOnceOnOnePathWinsWhole) {
   ScratchDir scratch("two-runs");
-  const std::string dir = scratch.path();
+  const std::string& dir = scratch.path();
   ASSERT_EQ(Tool(dir, kShort + "--seed 1 --gif one.gif --wav one.wav").status, 0);
   ASSERT_EQ(Tool(dir, kShort + "--seed 2 --gif two.gif --wav two.wav").status, 0);
   const CommandOutcome o = testing_support::RunCommand(
@@ -354,7 +354,7 @@ TEST(CaptureFfmpeg, OnlyAnExecutableFileOnPathIsRun) {
 TEST(CaptureFfmpeg, NamesLikeOptionsOrProtocolsAreFiles) {
   if (!RealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
   ScratchDir scratch("ffmpeg-names");
-  const std::string dir = scratch.path();
+  const std::string& dir = scratch.path();
   // A directory named ffmpeg earlier on PATH is passed over for the real one.
   std::filesystem::create_directories(scratch.Path("bin/ffmpeg"));
   const char* real = std::getenv("PATH");

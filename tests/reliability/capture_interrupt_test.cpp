@@ -106,8 +106,10 @@ TEST(CaptureInterrupt, EachStopSignalEndsALongRecordingWithOneLineAndItsStatus) 
                  c.signal, [&] { return LargestTemporary(scratch.path()) > 100000; });
     EXPECT_EQ(stopped.status, (ExitStatus{ExitStatus::Kind::Exited, 128 + c.signal, 0}))
         << c.name << ": " << stopped.status.Text();
-    EXPECT_EQ(stopped.said, std::string("drelvanomira-capture: interrupted by ") + c.name +
-                                "; not written: " + out + ".jsonl, " + old + ", " + out + ".wav\n");
+    std::string said = "drelvanomira-capture: interrupted by ";
+    said.append(c.name).append("; not written: ").append(out).append(".jsonl, ");
+    said.append(old).append(", ").append(out).append(".wav\n");
+    EXPECT_EQ(stopped.said, said);
     EXPECT_EQ(Listing(scratch.path()), std::vector<std::string>{std::string(c.name) + ".gif"});
     EXPECT_EQ(ScratchDir::Read(old), "an older picture");
   }
