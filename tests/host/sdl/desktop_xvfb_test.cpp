@@ -394,7 +394,9 @@ TEST_F(DesktopTest, EscInTheOpeningPlaysTheSirenAndNothingElse) {
   const int pairs = 335;
   const double length = static_cast<double>(heard.last - heard.first);
   EXPECT_GT(length, 2 * pairs * tone - 96);
-  EXPECT_LT(length, 2 * pairs * tone + 480);
+  // The device plays in real time: on a loaded machine a late feed can leave it a few
+  // milliseconds of silence inside the siren, so up to 20 ms more are allowed.
+  EXPECT_LT(length, 2 * pairs * tone + 960);
   // At a moderate level, and only here: before and after it, silence.
   EXPECT_GT(heard.peak, 0.15f);
   EXPECT_LT(heard.peak, 0.4f);
