@@ -52,9 +52,11 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
   echo "Installing:$missing"
-  $SUDO apt-get update -qq
+  # Another install running at the same time holds dpkg's lock: wait for it rather than fail.
+  wait_lock="-o DPkg::Lock::Timeout=600"
+  $SUDO apt-get $wait_lock update -qq
   # console-data asks for a keymap on install; the show needs only its fonts.
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
 # The page's test drives Chromium with playwright-core, pinned in tests/web/package-lock.json and
