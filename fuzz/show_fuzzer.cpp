@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::FuzzInput in(data, size);
   screen::Machine::Options options;
   options.clockStart = (in.U32() % 8'640'000) / 100.0;
-  if (in.Byte() & 1) options.seed = in.Real();
+  if (in.Byte() & 1) options.seed = static_cast<std::int32_t>(in.U32());
 
   std::vector<hostcommon::ScriptedKey> keys;
   screen::ShowTime at = 0;

@@ -37,7 +37,7 @@ const std::vector<IconPlan>& IconPlans() {
 bool DrawSaucerIcon(int side, int figureSize, IconArt& art) {
   StillHost host;
   screen::Machine::Options options;
-  options.seed = kLightsSeed;
+  options.seed = static_cast<std::int64_t>(kLightsSeed);
   screen::Machine machine(host, options);
   const screen::UseMachine use(machine);
   screen::OpenScreen();

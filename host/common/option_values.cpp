@@ -2,18 +2,19 @@
 #include "host/common/option_values.hpp"
 
 #include <charconv>
-#include <cmath>
 
 #include "screen/clock.hpp"
+#include "screen/random.hpp"
 
 namespace hostcommon {
 
-std::string TakeSeed(const std::string& value, std::optional<float>& seed) {
-  float parsed = 0;
+std::string TakeSeed(const std::string& value, std::optional<std::int64_t>& seed) {
+  std::int64_t parsed = 0;
   const char* end = value.data() + value.size();
   const auto [ptr, ec] = std::from_chars(value.data(), end, parsed);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(parsed))
-    return BadValue("seed", value, "is not a number");
+  if (ec != std::errc{} || ptr != end || parsed < -screen::Random::kMaxWholeSeed ||
+      parsed > screen::Random::kMaxWholeSeed)
+    return BadValue("seed", value, "is not a whole number from -4294967295 to 4294967295");
   seed = parsed;
   return "";
 }

@@ -4,6 +4,7 @@
 // it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +14,8 @@
 
 namespace hostcommon {
 
-// --seed N: a finite real number.
-std::string TakeSeed(const std::string& value, std::optional<float>& seed);
+// --seed N: a whole number in the range the random generator takes, held exactly.
+std::string TakeSeed(const std::string& value, std::optional<std::int64_t>& seed);
 // --clock HH:MM:SS.hh: seconds since midnight.
 std::string TakeClock(const std::string& value, double& clockStart);
 std::string TakeClock(const std::string& value, std::optional<double>& clockStart);

@@ -5,17 +5,12 @@
 #include <cstring>
 
 #include "host/common/indexed_png.hpp"
-#include "host/common/output_path.hpp"
 
 namespace headless {
 
 bool WriteIndexedPng(const std::string& path, const screen::Framebuffer& pixels,
                      const screen::Palette& palette, std::string& error) {
-  if (auto fault = hostcommon::CheckOutputPath(path)) {
-    error = *fault;
-    return false;
-  }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
+  std::FILE* file = std::fopen(path.c_str(), "wbe");
   if (file == nullptr) {
     error = std::strerror(errno);
     return false;

@@ -7,8 +7,6 @@
 #include <cstring>
 #include <span>
 
-#include "host/common/output_path.hpp"
-
 namespace headless {
 namespace {
 
@@ -38,17 +36,13 @@ WavWriter::~WavWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool WavWriter::Open(const std::string& path, std::string& reason) {
-  if (auto fault = hostcommon::CheckOutputPath(path)) {
-    reason = *fault;
-    return false;
-  }
-  file_ = std::fopen(path.c_str(), "wbe");
+bool WavWriter::Open(const std::string& writePath, const std::string& name, std::string& reason) {
+  file_ = std::fopen(writePath.c_str(), "wbe");
   if (file_ == nullptr) {
     reason = std::strerror(errno);
     return false;
   }
-  path_ = path;
+  path_ = name;
   if (!WriteHeader(0)) {
     reason = std::strerror(errno);
     std::fclose(file_);
@@ -137,6 +131,7 @@ void WavWriter::OnEnd(screen::ShowTime t) {
 
 void WavWriter::Fail(const std::string& reason) {
   if (error_.empty()) error_ = path_ + ": " + reason;
+  // Nothing more goes to the file after a fault, so a full disk is not tried again and again.
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }

@@ -7,6 +7,7 @@
 // once the words are known to be good.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,7 +21,7 @@ struct PlayerOptions {
   std::optional<int> scale;  // the window's starting whole scale, 1..8
   bool mute = false;
   std::optional<int> volume;  // percent, 0..100
-  std::optional<float> seed;
+  std::optional<std::int64_t> seed;
   std::optional<double> clockStart;           // default: the local time of day
   std::vector<hostcommon::ScriptedKey> keys;  // in time order
   bool attract = false;

@@ -310,10 +310,7 @@ void SdlHost::PlayTone(const screen::ToneEvent& tone) {
 
 void SdlHost::Pump(screen::Keyboard& keyboard) {
   SDL_PumpEvents();
-  bool redraw = false;
-  // Full-screen toggles are counted and made once after the events: each one can take the
-  // window system a while, and a close request behind a burst of them must not wait.
-  int toggles = 0;
+  PumpOutcome outcome;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -321,46 +318,11 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            closed_ = true;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            surfaceStale_ = true;  // a new surface, its pixels not yet written
-            redraw = true;
-            break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_RESTORED:
-            redraw = true;  // the show may not present again while it waits
-            break;
-          default:
-            break;
-        }
+        OnWindowEvent(event.window, outcome);
         break;
-      case SDL_KEYDOWN: {
-        if (screensaver_) break;
-        const KeyPress press = TranslateKeyDown(event.key.keysym);
-        // A key held down repeats for the show, never for the window's own keys.
-        const bool again = event.key.repeat != 0;
-        switch (press.action) {
-          case KeyPress::Action::Type:
-            keyboard.Type(press.key);  // a full buffer drops the key
-            break;
-          case KeyPress::Action::ToggleFullScreen:
-            toggles += again ? 0 : 1;
-            break;
-          case KeyPress::Action::Pause:
-            if (!again) TogglePause();
-            break;
-          case KeyPress::Action::Screenshot:
-            if (!again) SaveShot();
-            break;
-          case KeyPress::Action::Ignore:
-            break;
-        }
+      case SDL_KEYDOWN:
+        if (!screensaver_) OnKeyDown(event.key, keyboard, outcome);
         break;
-      }
       case SDL_TEXTINPUT:
         if (screensaver_) break;
         for (const screen::KeyStroke key : TranslateText(event.text.text)) keyboard.Type(key);
@@ -374,14 +336,56 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
       // SDL takes the new size as its own (its surface and drawable are made again to fit).
       SDL_SetWindowSize(window_, size->first, size->second);
       surfaceStale_ = true;
-      redraw = true;
+      outcome.redraw = true;
     }
   }
-  if (toggles % 2 == 1 && !closed_) {
+  if (outcome.toggles % 2 == 1 && !closed_) {
     ToggleFullScreen();
-    redraw = true;
+    outcome.redraw = true;
   }
-  if (redraw && !closed_) Redraw();
+  if (outcome.redraw && !closed_) Redraw();
+}
+
+void SdlHost::OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      surfaceStale_ = true;  // a new surface, its pixels not yet written
+      outcome.redraw = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      outcome.redraw = true;  // the show may not present again while it waits
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard,
+                        PumpOutcome& outcome) {
+  const KeyPress press = TranslateKeyDown(event.keysym);
+  // A key held down repeats for the show, never for the window's own keys.
+  const bool again = event.repeat != 0;
+  switch (press.action) {
+    case KeyPress::Action::Type:
+      keyboard.Type(press.key);  // a full buffer drops the key
+      break;
+    case KeyPress::Action::ToggleFullScreen:
+      outcome.toggles += again ? 0 : 1;
+      break;
+    case KeyPress::Action::Pause:
+      if (!again) TogglePause();
+      break;
+    case KeyPress::Action::Screenshot:
+      if (!again) SaveShot();
+      break;
+    case KeyPress::Action::Ignore:
+      break;
+  }
 }
 
 void SdlHost::Redraw() {

@@ -32,6 +32,8 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_PixelFormat;
 struct SDL_Surface;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
 
 namespace sdlhost {
 
@@ -78,8 +80,18 @@ class SdlHost final : public screen::Host {
   SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // Opens the default audio device; without one, audioError() says why.
   void OpenAudio();
+  // What a pump of the events leaves to do once they are all read. Full-screen toggles are
+  // counted and made once after the events: each one can take the window system a while, and a
+  // close request behind a burst of them must not wait.
+  struct PumpOutcome {
+    bool redraw = false;
+    int toggles = 0;
+  };
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
+  void OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome);
+  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
+  void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
   void SaveShot();
   // Shows the last frame again, as after an expose or a resize.

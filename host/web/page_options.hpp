@@ -12,6 +12,7 @@
 // instruments (whatever can reach a sleep in the browser).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@
 namespace webhost {
 
 struct PageOptions {
-  std::optional<float> seed;
+  std::optional<std::int64_t> seed;
   std::optional<double> clockStart;  // seconds since midnight
   std::vector<hostcommon::ScriptedKey> keys;
   std::optional<screen::ShowTime> pauseAt;

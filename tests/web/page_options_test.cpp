@@ -28,11 +28,11 @@ TEST(PageOptions, NothingGivenIsTheDefaults) {
 TEST(PageOptions, EveryOptionInTheDesktopsForm) {
   std::string error;
   const auto options =
-      Parse({"--seed=7.5", "--clock=23:59:58.50", "--keys=4:Esc 14:? 2:a", "--volume=30",
+      Parse({"--seed=-4294967295", "--clock=23:59:58.50", "--keys=4:Esc 14:? 2:a", "--volume=30",
              "--pause-at=8.25", "--attract", "--loop", "--mute", "--autoplay"},
             error);
   ASSERT_TRUE(options) << error;
-  EXPECT_EQ(options->seed, 7.5F);
+  EXPECT_EQ(options->seed, -4294967295);
   EXPECT_DOUBLE_EQ(*options->clockStart, 86398.5);
   ASSERT_EQ(options->keys.size(), 3U);
   EXPECT_EQ(options->keys[0].at, screen::FromSeconds(2));  // in time order
@@ -76,7 +76,8 @@ TEST(PageOptions, FlagsWithAValueAndUnknownNames) {
 
 TEST(PageOptions, BadValuesSayWhichInOneLine) {
   const std::pair<std::string, std::string> cases[] = {
-      {"--seed=x", "--seed \"x\" is not a number"},
+      {"--seed=x", "--seed \"x\" is not a whole number from -4294967295 to 4294967295"},
+      {"--seed=7.5", "--seed \"7.5\" is not a whole number from -4294967295 to 4294967295"},
       {"--seed", "--seed needs a value (N)"},
       {"--volume", "--volume needs a value (PERCENT)"},
       {"--clock=25:00:00", "--clock \"25:00:00\" is not HH:MM:SS or HH:MM:SS.hh"},

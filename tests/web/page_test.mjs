@@ -316,11 +316,12 @@ async function settingsCase(browser, server, capture) {
   check(capture && existsSync(capture), `no capture tool at "${capture}"`);
   const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
 
-  // Seed, clock and keys: the flight's stars and people come from the seed. Autoplay starts
-  // without a click, muted; pause-at stops the show on the frame of that show time.
+  // Seed (one past the whole numbers a float holds), clock and keys: the flight's stars and
+  // people come from the seed. Autoplay starts without a click, muted; pause-at stops the show
+  // on the frame of that show time.
   const at = 3.5;
-  const show = ['--seed', '3', '--clock', '12:00:00', '--keys', '1:Esc'];
-  await page.goto(`${server.url}?seed=3&clock=12:00:00&keys=1:Esc&pause-at=${at}` +
+  const show = ['--seed', '4000000001', '--clock', '12:00:00', '--keys', '1:Esc'];
+  await page.goto(`${server.url}?seed=4000000001&clock=12:00:00&keys=1:Esc&pause-at=${at}` +
                   '&autoplay&volume=40&utm_source=elsewhere');
   await statsAre(page, {state: 'running', gain: 0});
   check(await page.inputValue('#volume') === '40', 'the volume is not 40');
@@ -328,7 +329,7 @@ async function settingsCase(browser, server, capture) {
   check(Math.abs(await showSeconds(page) - at) < 0.05, 'not paused at the show time asked');
   const differing = await pixelsDiffering(page, captureShot(capture, show, at));
   check(differing === 0, `${differing} pixels differ from the capture tool's shot at ${at} s`);
-  const otherSeed = captureShot(capture, ['--seed', '4', ...show.slice(2)], at);
+  const otherSeed = captureShot(capture, ['--seed', '4000000002', ...show.slice(2)], at);
   check(await pixelsDiffering(page, otherSeed) > 100, 'another seed gives the same frame');
   // The first click turns autoplay's sound on at the volume asked.
   await page.click('#stage');

@@ -21,6 +21,7 @@
 #include "tests/host/sdl/act_pictures.hpp"
 #include "tests/host/sdl/child_process.hpp"
 #include "tests/host/sdl/frame_check.hpp"
+#include "tests/host/sdl/show_window_test.hpp"
 #include "tests/host/sdl/sound_check.hpp"
 #include "tests/host/sdl/x_display.hpp"
 
@@ -33,96 +34,19 @@ using std::chrono::seconds;
 // A seed whose attract mode ends the ticker after 5.84 s of show time with a key.
 constexpr const char* kQuickSeed = "32";
 
-std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
-
 // Where a frame goes at 1x, centred in a window of this size.
 Placement Centred(int width, int height) {
   return {(width - screen::kWidth) / 2, (height - screen::kHeight) / 2, 1};
 }
 constexpr Placement kTwice{0, 20, 2};  // in a window of 1280x1000
 
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ShowWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    xdotool_ = FindProgram("xdotool");
-    const auto xvfb = FindProgram("Xvfb");
-    if (!xvfb || !xdotool_) return;
-    server_ = new XvfbServer(*xvfb);
-    if (server_->ok()) client_ = new XClient(server_->display());
-  }
-  static void TearDownTestSuite() {
-    delete client_;
-    delete server_;
-    client_ = nullptr;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    if (!xdotool_) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
-    ASSERT_TRUE(server_->ok()) << server_->error();
-    ASSERT_TRUE(client_->ok()) << "cannot connect to " << server_->display();
-    scratch_ = ::testing::TempDir() + "drelvanomira-player-" + std::to_string(getpid());
-    std::filesystem::create_directories(scratch_);
-    audioFile_ = scratch_ + "/audio.raw";
-  }
-  void TearDown() override { std::filesystem::remove_all(scratch_); }
-
+  // Starts the show with these arguments on the test's display.
   std::unique_ptr<ChildProcess> Start(std::vector<std::string> args,
                                       std::vector<ChildProcess::EnvChange> env = {}) {
-    env.insert(env.begin(), {{"DISPLAY", server_->display()},
-                             {"WAYLAND_DISPLAY", std::nullopt},
-                             {"SDL_VIDEODRIVER", std::nullopt},
-                             {"SDL_RENDER_DRIVER", std::nullopt},
-                             {"XSCREENSAVER_WINDOW", std::nullopt},
-                             {"SDL_AUDIODRIVER", "disk"},
-                             {"SDL_DISKAUDIOFILE", audioFile_}});
     args.insert(args.begin(), DRELVANOMIRA_BINARY);
-    return std::make_unique<ChildProcess>(args, env);
-  }
-
-  WindowId WaitForWindow(ChildProcess& process) {
-    return client_->WaitForWindow("Drelvanomira", process.pid(), Deadline(seconds(10)));
-  }
-
-  void Keys(WindowId window, const std::vector<std::string>& names, int delayMs = 30) {
-    client_->Focus(window);
-    std::vector<std::string> args{*xdotool_, "key", "--delay", std::to_string(delayMs)};
-    args.insert(args.end(), names.begin(), names.end());
-    ChildProcess xdotool(args, {{"DISPLAY", server_->display()}});
-    ASSERT_EQ(xdotool.WaitExit(Deadline(seconds(20))), 0) << "xdotool failed";
-  }
-
-  void Resize(WindowId window, int width, int height) {
-    const Deadline deadline(seconds(5));
-    while (!deadline.Passed()) {
-      client_->MoveResize(window, width, height);
-      const Deadline settle(milliseconds(300));
-      while (!settle.Passed() && client_->Size(window) != std::pair{width, height}) usleep(10'000);
-      if (client_->Size(window) == std::pair{width, height}) return;
-    }
-    ADD_FAILURE() << "the window did not take the size " << width << "x" << height;
-  }
-
-  // Reads the window until `check` finds nothing wrong or the deadline passes.
-  template <class Check>
-  std::string WaitForPicture(WindowId window, const Deadline& deadline, Check check) {
-    std::string complaint = "never looked";
-    while (!deadline.Passed()) {
-      const Screenshot shot = client_->Capture(window);
-      complaint = shot.width == 0 ? "the window cannot be read (is it gone?)" : check(shot);
-      if (complaint.empty()) return complaint;
-      usleep(50'000);
-    }
-    return complaint;
+    return StartOnDisplay(args, std::move(env));
   }
 
   // A window of the show's own at 1280x1000, showing the opening.
@@ -135,12 +59,6 @@ class PlayerTest : public ::testing::Test {
     EXPECT_EQ(complaint, "") << "no opening";
     return window;
   }
-
-  static inline XvfbServer* server_ = nullptr;
-  static inline XClient* client_ = nullptr;
-  static inline std::optional<std::string> xdotool_;
-  std::string scratch_;
-  std::string audioFile_;
 };
 
 // ---- Screensaver mode ----------------------------------------------------------------------
