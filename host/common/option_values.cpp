@@ -36,6 +36,7 @@ std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {
   const auto more = ParseKeyScript(value, fault);
   if (!more) return "--keys: " + fault;
   keys.insert(keys.end(), more->begin(), more->end());
+  SortByTime(keys);
   return "";
 }
 

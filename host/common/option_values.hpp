@@ -19,7 +19,8 @@ std::string TakeSeed(const std::string& value, std::optional<std::int64_t>& seed
 // --clock HH:MM:SS.hh: seconds since midnight.
 std::string TakeClock(const std::string& value, double& clockStart);
 std::string TakeClock(const std::string& value, std::optional<double>& clockStart);
-// --keys "T:KEY T:KEY ...": appended to `keys` (the caller sorts the whole set in time order).
+// --keys "T:KEY T:KEY ...": added to `keys`, which stays in time order (keys of one time in the
+// order given, over every --keys).
 std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys);
 
 // A row for a flag that sets `on`; also accepted with a single dash when `singleDash`.

@@ -1,7 +1,5 @@
 #include "host/headless/capture_options.hpp"
 
-#include <algorithm>
-
 #include "host/common/option_parser.hpp"
 #include "host/common/option_values.hpp"
 
@@ -159,14 +157,6 @@ std::string CheckCombination(const CaptureOptions& options) {
   return "";
 }
 
-// Keys typed at the same time keep the order they were given in.
-void SortKeys(std::vector<hostcommon::ScriptedKey>& keys) {
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
-                     return a.at < b.at;
-                   });
-}
-
 }  // namespace
 
 std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args,
@@ -176,7 +166,6 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
   error = words.fault.empty() ? CheckCombination(options) : words.fault;
   if (!error.empty()) return std::nullopt;
   options.help = words.help;
-  SortKeys(options.keys);
   return options;
 }
 

@@ -1,6 +1,5 @@
 #include "host/sdl/player_options.hpp"
 
-#include <algorithm>
 #include <charconv>
 
 #include "host/common/option_parser.hpp"
@@ -114,10 +113,6 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
     error = "--window-id and --root name two windows: give one";
   if (!error.empty()) return std::nullopt;
   options.help = words.help;
-  std::stable_sort(options.keys.begin(), options.keys.end(),
-                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
-                     return a.at < b.at;
-                   });
   return options;
 }
 

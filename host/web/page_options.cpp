@@ -70,12 +70,6 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& word
   const hostcommon::OptionWords parsed = hostcommon::ParseOptions(table, known);
   error = parsed.fault;
   if (!error.empty()) return std::nullopt;
-  // More than one `keys` in time order, those at the same time in the order given (an insertion
-  // sort: stable, and small in the page's module).
-  std::vector<hostcommon::ScriptedKey>& keys = options.keys;
-  for (std::size_t i = 1; i < keys.size(); ++i)
-    for (std::size_t j = i; j > 0 && keys[j - 1].at > keys[j].at; --j)
-      std::swap(keys[j - 1], keys[j]);
   return options;
 }
 
