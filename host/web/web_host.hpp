@@ -85,11 +85,10 @@ void ShowEnded();
 bool TakeRestart();
 // The page's local time of day in seconds since midnight.
 double SecondsSinceMidnight();
-// What the page's message area says: a bad setting (the show cannot start; `text` says why), or
-// an option the page takes but does not play yet (`text` is its name, which the page words).
 // The page's own settings: sound muted, its volume in per cent, and whether it starts at once.
 void TellSettings(bool mute, int volume, bool autoplay);
-enum class Message { Refused = 1, NotYetPlayed = 2 };
+// What the page's message area says: a bad setting (the show cannot start; `text` says why).
+enum class Message { Refused = 1 };
 void ShowMessage(Message kind, std::string_view text);
 
 }  // namespace webhost
