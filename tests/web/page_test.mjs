@@ -1,11 +1,13 @@
 // The web page's end-to-end tests: each serves the built page on 127.0.0.1, opens it in Chromium
 // driven by Playwright and reads the canvas's pixels and the page's state. Every wait is bounded;
 // where the show's time can be chosen (a pause at a show time) the tests choose it.
-//   show      the opening, Esc to the flight at 60 frames a second with the control bar shown,
-//             "?" for the credit line; every control by its label, the Pause key, a hidden tab
-//             (no frames, no catch-up after), restart
+//   show      the opening, Esc to the flight (its frame rate with the control bar shown is
+//             logged), "?" for the credit line; every control by its label, the Pause key, a
+//             hidden tab (no frames, no catch-up after; the tab's visibilityState is set, as
+//             headless Chromium never hides a page), restart
 //   settings  the URL's parameters: seed, clock and keys pause at a show time on the frame the
-//             capture tool shoots there, pixel for pixel (a seed, then the clock alone); autoplay (muted until a click), mute,
+//             capture tool shoots there, pixel for pixel (a seed, then the clock alone);
+//             embedded in an <iframe> as the README shows it; autoplay (muted until a click), mute,
 //             volume, a bad value's message; Lithuanian words and a wish for reduced motion
 //   attract   the show plays itself (the ticker ends with no key typed) and, looping, runs from
 //             the closing line into a new opening with no click
@@ -350,6 +352,18 @@ async function settingsCase(browser, server, capture) {
   await startShow(page);
   await statsAre(page, {gain: 0});
   check(await page.getAttribute('#mute', 'aria-pressed') === 'true', 'mute not shown as pressed');
+
+  // Embedded as the README shows it: 640x530 holds the picture at scale 1 and the control bar,
+  // and autoplay starts it muted.
+  await page.setContent(`<iframe src="${server.url}?autoplay&attract&loop" width="640" ` +
+      'height="530" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
+      'style="border: 0"></iframe>');
+  const embedded = page.frames()[1];
+  await embedded.waitForFunction(() => window.drelvanomira?.stats.presented > 0);
+  const inFrame = await embedded.evaluate(() => ({...window.drelvanomira.stats,
+    width: document.getElementById('screen').style.width}));
+  check(inFrame.state === 'running' && inFrame.gain === 0 && inFrame.width === '640px',
+      `the embedded page: ${JSON.stringify(inFrame)}`);
 
   // A bad value: one line on the page, no show.
   await page.goto(`${server.url}?volume=200`);
