@@ -162,7 +162,8 @@ async function startShow(page, tap = false) {
   await statsAre(page, {state: 'running'});
 }
 
-// A paused show presents nothing and its time stands still while the page's clock runs on.
+// A paused show presents nothing, sends no sound and its time stands still while the page's
+// clock runs on.
 async function checkStandsStill(page, what) {
   const before = await stats(page);
   const t = await showSeconds(page);
@@ -172,11 +173,14 @@ async function checkStandsStill(page, what) {
       `${what}: ${after.presented - before.presented} frames presented while paused`);
   check(await showSeconds(page) === t, `${what}: show time moved while paused`);
   check(after.lastSoundEnd === before.lastSoundEnd, `${what}: sound was sent while paused`);
+  // The speaker on the audio thread holds too: it plays silence, no tone goes on sounding.
+  if (after.audio === 'running') await statsAre(page, {held: true});
 }
 
 // Resumed, show time goes on from where it stood: a fifth of a second later it has moved on by
 // about that much, not by the length of the pause.
 async function checkResumesWithoutCatchUp(page, what, pausedAt) {
+  if ((await stats(page)).audio === 'running') await statsAre(page, {held: false});
   await page.waitForTimeout(200);
   const moved = await showSeconds(page) - pausedAt;
   check(moved > 0.05 && moved < 0.5, `${what}: show time moved ${moved} s in 0.2 s after it`);
