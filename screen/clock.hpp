@@ -27,7 +27,20 @@ class Clock {
   ShowTime NextTick(ShowTime t) const;
 
  private:
+  // The first show time of the tick that holds t (t > 0); before 0 when the tick began earlier.
+  ShowTime TickStart(ShowTime t) const;
+
+  // The reading changes only when the tick does (about 18 times a second) while the show may
+  // read it tens of thousands of times a second: the last tick's show-time span and reading are
+  // kept, and only a time outside that span computes the reading again.
+  struct Span {
+    ShowTime from = 1;
+    ShowTime until = 0;  // empty until the first reading
+    float reading = 0;
+  };
+
   ShowTime start_;  // nanoseconds since midnight at show time 0
+  mutable Span last_;
 };
 
 // "HH:MM:SS.hh" (hundredths optional) to seconds since midnight; false when malformed.
