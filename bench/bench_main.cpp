@@ -9,6 +9,7 @@
 // random order across all cases, so that a case and its peer are each measured at several
 // moments and a passing burst of other work on the machine cannot weigh on one side only.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -85,21 +86,47 @@ Options ParseOptions(int argc, char** argv) {
   return text;
 }
 
-void AddUserCosts(bench::Table& table, const Options& o) {
-  const std::string group = "Cost to the user";
-  std::string why;
+// The capture tool's peak with each kind of output.
+void AddCaptureCosts(bench::Table& table, const std::string& group, const Options& o) {
   if (o.capturePath.empty()) {
     table.Add({.group = group,
                .label = "capture tool, whole show: peak memory",
                .note = "not measured: the capture tool was not built"});
-  } else if (const auto cost = bench::CaptureToolCost(o.capturePath, why)) {
-    table.Add({.group = group,
-               .label = "capture tool, whole show: peak memory (ru_maxrss)",
-               .valueText = Figure("%.1f MiB", cost->peakMiB),
-               .note = Figure("%.2f s CPU, no output files", cost->cpuSeconds)});
-  } else {
-    table.Add({.group = group, .label = "capture tool, whole show", .note = why});
+    return;
   }
+  char folder[] = "/tmp/drelvanomira-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder;
+  struct Output {
+    const char* what;
+    std::vector<std::string> args;
+    std::string file;
+  };
+  std::vector<Output> outputs = {{"no output files", {}, {}},
+                                 {"a GIF", {"--gif", dir + "/show.gif"}, dir + "/show.gif"}};
+  if (std::system("command -v ffmpeg > /dev/null 2>&1") == 0)
+    outputs.push_back({"an H.264 video", {"--video", dir + "/show.mp4"}, dir + "/show.mp4"});
+  for (const Output& out : outputs) {
+    std::string why;
+    const std::string label =
+        std::string("capture tool, whole show, ") + out.what + ": peak memory (VmHWM)";
+    if (const auto cost = bench::CaptureToolCost(o.capturePath, out.args, why)) {
+      table.Add({.group = group,
+                 .label = label,
+                 .valueText = Figure("%.1f MiB", cost->peakMiB),
+                 .note = Figure("%.2f s CPU", cost->cpuSeconds)});
+    } else {
+      table.Add({.group = group, .label = label, .note = why});
+    }
+    if (!out.file.empty()) std::remove(out.file.c_str());
+  }
+  rmdir(folder);
+}
+
+void AddUserCosts(bench::Table& table, const Options& o) {
+  const std::string group = "Cost to the user";
+  std::string why;
+  AddCaptureCosts(table, group, o);
 
   const bench::Goal share = bench::AtMost(0.05, "< 5 % of one core");
   if (!o.desktop || o.desktopPath.empty()) {

@@ -1,19 +1,25 @@
-// Child processes for the cost-to-the-user figures: spawned with posix_spawnp, reaped with wait4
-// for their rusage. The desktop show gets its own Xvfb display, which is ended afterwards.
+// Child processes for the cost-to-the-user figures, reaped with wait4 for their CPU time. A
+// child's rusage peak would be this process's own (the kernel carries the parent's peak across
+// fork and exec into the child's maxrss), so the measured programs are started under ptrace and
+// stopped at their exit, where /proc/PID/status still shows the peak of their own memory
+// (VmHWM). The desktop show gets its own Xvfb display, which is ended afterwards.
 #include "bench/user_cost.hpp"
 
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -43,6 +49,38 @@ pid_t Spawn(const std::vector<std::string>& args, char** env) {
   return fault == 0 ? pid : -1;
 }
 
+// Forks and runs `args` (args[0] a path) under ptrace, with stdout and stderr to /dev/null;
+// -1 on failure. The child stops at its exec; Reap lets it run and stops it again at its exit.
+pid_t SpawnTraced(const std::vector<std::string>& args, char** env) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, 1), dup2(null, 2);
+    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    execve(argv[0], argv.data(), env);
+    _exit(127);
+  }
+  if (pid < 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFSTOPPED(status)) return -1;
+  ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+  if (ptrace(PTRACE_CONT, pid, nullptr, nullptr) != 0) return -1;
+  return pid;
+}
+
+// The peak resident memory of a process's own memory, in KiB; 0 when unknown.
+long PeakKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
 ChildCost CostOf(const rusage& usage, double wall) {
   auto secondsOf = [](const timeval& t) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6;
@@ -51,20 +89,36 @@ ChildCost CostOf(const rusage& usage, double wall) {
           secondsOf(usage.ru_utime) + secondsOf(usage.ru_stime), wall};
 }
 
-// Waits for the child until `deadline`; on time, its cost, else it is killed and nullopt.
+// Waits for the traced child until `deadline`, reading its peak at its exit stop; on time, its
+// cost, else it is killed and nullopt.
 std::optional<ChildCost> Reap(pid_t pid, Clock::time_point start, Clock::time_point deadline,
                               int& status) {
   rusage usage{};
+  long peak = 0;
   for (;;) {
     const pid_t done = wait4(pid, &status, WNOHANG, &usage);
-    if (done == pid) return CostOf(usage, duration<double>(Clock::now() - start).count());
+    if (done == pid && WIFSTOPPED(status)) {
+      int forward = 0;
+      if ((status >> 8) == (SIGTRAP | (PTRACE_EVENT_EXIT << 8))) {
+        peak = PeakKiB(pid);
+      } else if (WSTOPSIG(status) != SIGTRAP) {
+        forward = WSTOPSIG(status);  // a signal for the child: passed on
+      }
+      ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(forward)));
+      continue;
+    }
+    if (done == pid) {
+      ChildCost cost = CostOf(usage, duration<double>(Clock::now() - start).count());
+      cost.peakMiB = static_cast<double>(peak) / 1024.0;
+      return cost;
+    }
     if (done < 0) return std::nullopt;
     if (Clock::now() > deadline) {
       kill(pid, SIGKILL);
       wait4(pid, &status, 0, &usage);
       return std::nullopt;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
 }
 
@@ -130,9 +184,13 @@ class VirtualDisplay {
 
 }  // namespace
 
-std::optional<ChildCost> CaptureToolCost(const std::string& tool, std::string& why) {
+std::optional<ChildCost> CaptureToolCost(const std::string& tool,
+                                         const std::vector<std::string>& outputs,
+                                         std::string& why) {
+  std::vector<std::string> args = {tool, "--keys", "4:Esc 14:Esc"};
+  args.insert(args.end(), outputs.begin(), outputs.end());
   const auto start = Clock::now();
-  const pid_t pid = Spawn({tool, "--keys", "1:Esc 25:Esc"}, environ);
+  const pid_t pid = SpawnTraced(args, environ);
   if (pid < 0) {
     why = "could not start " + tool;
     return std::nullopt;
@@ -163,9 +221,21 @@ std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& w
   for (std::string& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
 
+  // The tracer is the thread that starts the child: it starts, reaps and reads it while this
+  // thread types the keys.
   const auto start = Clock::now();
-  const pid_t pid = Spawn({show}, env.data());
+  std::atomic<pid_t> started{0};
+  int status = 0;
+  std::optional<ChildCost> cost;
+  std::thread tracer([&] {
+    const pid_t pid = SpawnTraced({show}, env.data());
+    started = pid;
+    if (pid > 0) cost = Reap(pid, start, start + seconds(120), status);
+  });
+  while (started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const pid_t pid = started;
   if (pid < 0) {
+    tracer.join();
     why = "could not start " + show;
     return std::nullopt;
   }
@@ -176,9 +246,9 @@ std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& w
     std::this_thread::sleep_until(start + seconds(second));
     return std::system((x + "xdotool windowfocus --sync " + window + " key Escape").c_str()) == 0;
   };
-  const bool typed = !window.empty() && typeEscAt(1) && typeEscAt(25);
-  int status = 0;
-  auto cost = Reap(pid, start, start + seconds(typed ? 120 : 1), status);
+  const bool typed = !window.empty() && typeEscAt(4) && typeEscAt(14);
+  if (!typed) kill(pid, SIGKILL);
+  tracer.join();
   if (!typed) {
     why = "the show's window could not be found or given keys";
     return std::nullopt;

@@ -5,21 +5,24 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 struct ChildCost {
-  double peakMiB = 0;     // the largest resident set, from the child's rusage
+  double peakMiB = 0;     // the child's own peak resident memory (VmHWM at its exit)
   double cpuSeconds = 0;  // user + system
   double wallSeconds = 0;
 };
 
-// The capture tool running the whole show with the keys "1:Esc 25:Esc"; nullopt and `why` when
-// it could not be run.
-std::optional<ChildCost> CaptureToolCost(const std::string& tool, std::string& why);
+// The capture tool running the whole show with the keys "4:Esc 14:Esc" and the output options
+// `outputs`; nullopt and `why` when it could not be run.
+std::optional<ChildCost> CaptureToolCost(const std::string& tool,
+                                         const std::vector<std::string>& outputs, std::string& why);
 
-// The desktop show from its start to its end, with Esc typed 1 s and 25 s after it starts (the
-// same script as the headless show, in wall time); nullopt and `why` when it could not be run.
+// The desktop show from its start to its end, with Esc typed 4 s and 14 s after it starts (the
+// whole show, the opening included, as the capture tool's examples play it); nullopt and `why` when
+// it could not be run.
 std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& why);
 
 }  // namespace bench
