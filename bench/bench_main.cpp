@@ -185,6 +185,9 @@ int main(int argc, char** argv) {
              .note = "not measured: built without OpenCV"});
 #endif
   bench::AddMachineCases(table);
+#ifdef DRELVANOMIRA_BENCH_DESKTOP
+  bench::AddDesktopCases(table);
+#endif
   bench::AddShowCases(table);
 
   int count = static_cast<int>(options.benchmarkArgs.size());

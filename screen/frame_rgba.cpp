@@ -34,14 +34,14 @@ void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const RgbaLookup&
 #ifdef DRELVANOMIRA_X86_SHUFFLE
 __attribute__((target("ssse3"))) void ToRgbaShuffle(const std::uint8_t* in, std::size_t count,
                                                     const RgbaLookup& lookup, std::uint32_t* out) {
-  alignas(16) std::uint8_t component[3][16];
+  alignas(16) std::uint8_t component[4][16];
   for (int a = 0; a < kAttributes; ++a) {
-    for (int c = 0; c < 3; ++c) component[c][a] = static_cast<std::uint8_t>(lookup[a] >> (8 * c));
+    for (int c = 0; c < 4; ++c) component[c][a] = static_cast<std::uint8_t>(lookup[a] >> (8 * c));
   }
   const __m128i red = _mm_load_si128(reinterpret_cast<const __m128i*>(component[0]));
   const __m128i green = _mm_load_si128(reinterpret_cast<const __m128i*>(component[1]));
   const __m128i blue = _mm_load_si128(reinterpret_cast<const __m128i*>(component[2]));
-  const __m128i alpha = _mm_set1_epi8(static_cast<char>(0xFF));
+  const __m128i top = _mm_load_si128(reinterpret_cast<const __m128i*>(component[3]));
   const __m128i low4 = _mm_set1_epi8(15);
   for (std::size_t i = 0; i < count; i += 16) {
     const __m128i index =
@@ -49,6 +49,7 @@ __attribute__((target("ssse3"))) void ToRgbaShuffle(const std::uint8_t* in, std:
     const __m128i r = _mm_shuffle_epi8(red, index);
     const __m128i g = _mm_shuffle_epi8(green, index);
     const __m128i b = _mm_shuffle_epi8(blue, index);
+    const __m128i alpha = _mm_shuffle_epi8(top, index);
     const __m128i rgLow = _mm_unpacklo_epi8(r, g), rgHigh = _mm_unpackhi_epi8(r, g);
     const __m128i baLow = _mm_unpacklo_epi8(b, alpha), baHigh = _mm_unpackhi_epi8(b, alpha);
     auto* to = reinterpret_cast<__m128i*>(out + i);

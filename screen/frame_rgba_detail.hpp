@@ -25,7 +25,8 @@ void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const RgbaLookup&
 bool HasShuffle();
 
 // The same as ToRgbaPortable for a `count` that is a multiple of 16; call only when HasShuffle.
-// The alpha bytes are always 0xFF (as every RgbaLookupFor entry has them).
+// Each of a word's four bytes is looked up, so any table of 32-bit words (a display's pixel
+// words as well as RgbaLookupFor's) gives the same words as ToRgbaPortable.
 void ToRgbaShuffle(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
                    std::uint32_t* out);
 

@@ -1,10 +1,13 @@
-// Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (one row
-// written, then copied for the others), one plain loop for everything else.
+// Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (the row
+// looked up 16 pixels at a time by the machine's byte-shuffle conversion where the processor has
+// it, widened, then copied for the other buffer rows), one plain loop for everything else.
 #include "host/sdl/scaled_rows.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
+
+#include "screen/frame_rgba_detail.hpp"
 
 namespace sdlhost {
 namespace {
@@ -45,18 +48,28 @@ void StorePixel(std::uint8_t* at, std::uint32_t word, int bytes) {
   }
 }
 
+// One frame row as 32-bit words.
+void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out) {
+  static_assert(screen::kWidth % 16 == 0);
+  static const bool shuffle = screen::detail::HasShuffle();
+  if (shuffle)
+    screen::detail::ToRgbaShuffle(in, screen::kWidth, colour, out);
+  else
+    screen::detail::ToRgbaPortable(in, screen::kWidth, colour, out);
+}
+
 // One frame row at a whole scale into one buffer row.
 void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, std::uint8_t* out,
                    int bytes) {
   if (bytes == 4) {
     auto* words = reinterpret_cast<std::uint32_t*>(out);
-    if (scale == 1) {
-      for (int x = 0; x < screen::kWidth; ++x) words[x] = colour[in[x] & 15];
-    } else if (scale == 2) {
-      for (int x = 0; x < screen::kWidth; ++x) words[2 * x] = words[2 * x + 1] = colour[in[x] & 15];
+    if (scale == 1) return ConvertRow(in, colour, words);
+    std::array<std::uint32_t, screen::kWidth> row;
+    ConvertRow(in, colour, row.data());
+    if (scale == 2) {
+      for (int x = 0; x < screen::kWidth; ++x) words[2 * x] = words[2 * x + 1] = row[x];
     } else {
-      for (int x = 0; x < screen::kWidth; ++x)
-        std::fill_n(words + x * scale, scale, colour[in[x] & 15]);
+      for (int x = 0; x < screen::kWidth; ++x) std::fill_n(words + x * scale, scale, row[x]);
     }
     return;
   }
