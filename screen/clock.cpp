@@ -24,8 +24,7 @@ std::int64_t Clock::Ticks(ShowTime t) const {
   return static_cast<std::int64_t>(ticks % kTicksPerDay);
 }
 
-float Clock::Read(ShowTime t) const {
-  if (t >= last_.from && t < last_.until) return last_.reading;
+float Clock::ReadAgain(ShowTime t) const {
   const std::int64_t hundredths = Ticks(t) * kTimerDivisor * 100 / kTimerHz;
   const float reading = static_cast<float>(hundredths) / 100.0f;
   // Every time before 0 reads as 0 does; from the tick's start (or 0) to the next tick's.
