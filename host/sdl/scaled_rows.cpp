@@ -48,16 +48,6 @@ void StorePixel(std::uint8_t* at, std::uint32_t word, int bytes) {
   }
 }
 
-// One frame row as 32-bit words.
-void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out) {
-  static_assert(screen::kWidth % 16 == 0);
-  static const bool shuffle = screen::detail::HasShuffle();
-  if (shuffle)
-    screen::detail::ToRgbaShuffle(in, screen::kWidth, colour, out);
-  else
-    screen::detail::ToRgbaPortable(in, screen::kWidth, colour, out);
-}
-
 // One frame row at a whole scale into one buffer row.
 void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, std::uint8_t* out,
                    int bytes) {
@@ -80,6 +70,15 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
 }
 
 }  // namespace
+
+void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out) {
+  static_assert(screen::kWidth % 16 == 0);
+  static const bool shuffle = screen::detail::HasShuffle();
+  if (shuffle)
+    screen::detail::ToRgbaShuffle(in, screen::kWidth, colour, out);
+  else
+    screen::detail::ToRgbaPortable(in, screen::kWidth, colour, out);
+}
 
 void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
                      const FrameView& view, int top, int bottom, const PixelBuffer& out) {

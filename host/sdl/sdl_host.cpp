@@ -14,6 +14,7 @@
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
+#include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
@@ -31,6 +32,10 @@ using Pacer = hostcommon::Pacer;
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
 // A long sleep is cut into pieces so that the window stays answerable.
 constexpr Pacer::Nanos kLongestSleep = 16'000'000;
+// How far the show may run ahead of the wall clock before it is slept back into step: one
+// refresh. Nothing it does shows before its frame, and each frame waits until it is due, so a
+// show that polls the clock wakes the host once a refresh instead of once a millisecond.
+constexpr Pacer::Nanos kRunAhead = screen::kNanosPerSecond / screen::kRefreshHz;
 
 // The steady clock as the pacer reads it, and back.
 Pacer::Nanos WallNanos(WallClock::time_point t) {
@@ -69,9 +74,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
   return SDL_AllocFormat(format);
 }
 
-// Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
-// why otherwise.
-bool StartVideo(std::string& error) {
+// Starts SDL's video on a driver that shows something, having asked a child process which kind of
+// renderer it gets; false (SDL shut down) with `error` saying why otherwise.
+bool StartVideo(RendererKind& kind, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
@@ -81,6 +86,7 @@ bool StartVideo(std::string& error) {
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
       std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
+  kind = ProbeRenderer();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -117,7 +123,7 @@ struct Drawing {
 // frame-sized texture into the window's pixels, the whole window every frame; writing the changed
 // rows there directly costs a fraction.
 bool UseWindowSurface(SDL_Window* window, SDL_Renderer* renderer, std::string& error) {
-  SDL_DestroyRenderer(renderer);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the native framebuffer, not a texture
   if (SDL_GetWindowSurface(window) == nullptr) {
     error = SDL_GetError();
@@ -144,9 +150,12 @@ bool UseRenderer(SDL_Renderer* renderer, Drawing& drawing, std::string& error) {
   return true;
 }
 
-// A GPU renderer where there is one, else the window surface; false with `error` saying why
-// neither can be had (nothing is left to free but the window).
-bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
+// A GPU renderer where there is one, else the window surface (straight away when the probe found
+// only a renderer on the CPU); false with `error` saying why neither can be had (nothing is left
+// to free but the window).
+bool ChooseDrawing(SDL_Window* window, RendererKind kind, Drawing& drawing, std::string& error) {
+  if (window != nullptr && kind == RendererKind::Cpu)
+    return UseWindowSurface(window, nullptr, error);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   if (renderer != nullptr && DrawsOnTheCpu(renderer))
     return UseWindowSurface(window, renderer, error);
@@ -157,10 +166,11 @@ bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
 
 std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
   hostcommon::InstallStopSignals();
-  if (!StartVideo(error)) return nullptr;
+  RendererKind kind = RendererKind::Unknown;
+  if (!StartVideo(kind, error)) return nullptr;
   SDL_Window* window = MakeWindow();
   Drawing drawing;
-  if (!ChooseDrawing(window, drawing, error)) {
+  if (!ChooseDrawing(window, kind, drawing, error)) {
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
@@ -186,8 +196,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
     : window_(window),
       renderer_(renderer),
       texture_(texture),
-      format_(texture ? TextureFormat(texture) : nullptr),
-      lastPixels_(std::make_unique<screen::Framebuffer>()) {}
+      format_(texture ? TextureFormat(texture) : nullptr) {}
 
 SdlHost::~SdlHost() {
   audio_.reset();
@@ -202,7 +211,8 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
     const Pacer::Nanos wall = WallNanos(wallPoint);
-    const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
     if (first && audio_) audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
     if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
@@ -274,49 +284,50 @@ void SdlHost::Redraw() {
 }
 
 void SdlHost::Present(const screen::Frame& frame) {
-  // Only the rows that changed are converted again, unless the palette changed.
-  changedRows_.clear();
-  if (haveFrame_ && frame.palette.colours() == lastColours_) {
-    auto row = [](const screen::Framebuffer& fb, int y) {
-      return fb.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    };
-    for (int y = 0; y < screen::kHeight; ++y) {
-      if (std::memcmp(row(frame.pixels, y), row(*lastPixels_, y), screen::kWidth) == 0) continue;
-      if (!changedRows_.empty() && y - changedRows_.back().second < kRowGap)
-        changedRows_.back().second = y + 1;
-      else
-        changedRows_.emplace_back(y, y + 1);
-    }
-    if (changedRows_.empty()) return;  // nothing changed
-  } else {
-    changedRows_.emplace_back(0, screen::kHeight);
-  }
-  *lastPixels_ = frame.pixels;
-  lastColours_ = frame.palette.colours();
+  SleepUntil(frame.time);
+  // Only the rows whose picture changed are converted again: rows the machine drew on that
+  // differ, and rows that use a colour the palette changed.
+  redraw_ = kept_.Take(frame);
+  if (redraw_.Empty()) return;  // nothing on the screen changes
   haveFrame_ = true;
+  changedRows_.clear();
+  redraw_.ForEachRun([this](int top, int bottom) {
+    if (!changedRows_.empty() && top - changedRows_.back().second < kRowGap)
+      changedRows_.back().second = bottom;
+    else
+      changedRows_.emplace_back(top, bottom);
+  });
   if (renderer_ == nullptr) {
     DrawOnSurface(false);
     return;
   }
-  Upload(changedRows_.front().first, changedRows_.back().second);
+  Upload();
   Render();
 }
 
-void SdlHost::Upload(int top, int bottom) {
+void SdlHost::SleepUntil(screen::ShowTime t) {
+  for (;;) {
+    const Pacer::Nanos sleep = pacer_.SleepFor(t, WallNanos(WallClock::now()));
+    if (sleep == 0 || pacer_.paused() || hostcommon::StopRequested()) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+  }
+}
+
+void SdlHost::Upload() {
   // Each attribute's colour as a texture pixel.
   const PixelWords colour = screen::PixelTable(
-      lastColours_, [this](screen::Rgb8 c) { return SDL_MapRGBA(format_, c.r, c.g, c.b, 255); });
-  const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
-  void* data = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
-  for (int y = top; y < bottom; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
-                                          static_cast<std::ptrdiff_t>(y - top) * pitch);
-    const std::uint8_t* in = lastPixels_->data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
-  }
-  SDL_UnlockTexture(texture_);
+      kept_.colours(), [this](screen::Rgb8 c) { return SDL_MapRGBA(format_, c.r, c.g, c.b, 255); });
+  redraw_.ForEachRun([&](int top, int bottom) {
+    const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
+    for (int y = top; y < bottom; ++y)
+      ConvertRow(kept_.pixels().data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth, colour,
+                 reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
+                                           static_cast<std::ptrdiff_t>(y - top) * pitch));
+    SDL_UnlockTexture(texture_);
+  });
 }
 
 void SdlHost::DrawOnSurface(bool resend) {
@@ -345,16 +356,17 @@ void SdlHost::DrawOnSurface(bool resend) {
       SDL_FillRect(surface, nullptr, black);
     }
   }
-  const PixelWords colour = screen::PixelTable(lastColours_, [surface](screen::Rgb8 c) {
+  const PixelWords colour = screen::PixelTable(kept_.colours(), [surface](screen::Rgb8 c) {
     return SDL_MapRGB(surface->format, c.r, c.g, c.b);
   });
   const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                         surface->format->BytesPerPixel};
   if (haveFrame_ && (whole || view.scale == 0)) {
-    WriteScaledRows(*lastPixels_, colour, view, 0, screen::kHeight, out);
+    WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
-    for (const auto& [top, bottom] : changedRows_)
-      WriteScaledRows(*lastPixels_, colour, view, top, bottom, out);
+    redraw_.ForEachRun([&](int top, int bottom) {
+      WriteScaledRows(kept_.pixels(), colour, view, top, bottom, out);
+    });
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole || view.scale == 0) {

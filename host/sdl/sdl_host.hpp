@@ -1,11 +1,14 @@
 // The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
 // largest whole scale with black bars, types the keys pressed into the show's keyboard, and
-// sleeps so that the show runs at the pace of its own show time on the wall clock. Alt+Enter and
+// sleeps so that the show runs at the pace of its own show time on the wall clock: the show may
+// run up to one refresh ahead of the wall, and each frame waits until it is due, so the host
+// wakes about once a frame rather than whenever the show polls. Alt+Enter and
 // F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
 // or SIGTERM end the show. Tones play on the default audio device, in step with show time; with
 // no device the show runs silent at the same pace. Where the only renderer would draw on the CPU,
-// there is none: the frame is written straight into the window's own pixels, and only the rows
-// that changed are converted and sent to the display.
+// there is none (and no GL is loaded to find that out: a child process asks): the frame is
+// written straight into the window's own pixels. Only the rows the machine reports changed, and
+// those using a colour the palette changed, are converted and sent to the display.
 #pragma once
 
 #include <array>
@@ -18,6 +21,7 @@
 
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/kept_frame.hpp"
 #include "screen/host.hpp"
 
 struct SDL_Window;
@@ -57,8 +61,10 @@ class SdlHost final : public screen::Host {
   // display; when the surface is new or resized, the whole window (bars included) instead. With
   // `resend` (after an expose) a surface still intact is only sent again.
   void DrawOnSurface(bool resend);
-  // Converts rows [top, bottom) of the last frame into the texture.
-  void Upload(int top, int bottom);
+  // Converts the rows to redraw of the last frame into the texture.
+  void Upload();
+  // Sleeps until show time `t` is due on the wall clock (not while paused).
+  void SleepUntil(screen::ShowTime t);
   // Draws the last frame into the window, letterboxed.
   void Render();
   void ToggleFullScreen();
@@ -81,9 +87,10 @@ class SdlHost final : public screen::Host {
   bool fullScreen_ = false;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;
-  std::unique_ptr<screen::Framebuffer> lastPixels_;
-  std::array<screen::PaletteColor, screen::kAttributes> lastColours_{};
-  // The runs [first, last) of frame rows that changed since the frame before.
+  KeptFrame kept_;
+  // The rows whose picture differs from the frame before, and the same rows in runs [top,
+  // bottom) with short gaps closed, as they are sent to the display.
+  screen::RowSet redraw_;
   std::vector<std::pair<int, int>> changedRows_;
 };
 
