@@ -19,10 +19,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -142,7 +145,7 @@ std::string Output(const std::string& command) {
 // An X server of our own on a free display, ended when this goes out of scope.
 class VirtualDisplay {
  public:
-  bool Start(std::string& why) {
+  bool Start(int width, int height, std::string& why) {
     for (int n = 87; n < 200; ++n) {
       if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
           Exists("/tmp/.X" + std::to_string(n) + "-lock"))
@@ -151,7 +154,8 @@ class VirtualDisplay {
       char display[16];
       std::snprintf(display, sizeof display, ":%d", n);
       name_ = display;
-      pid_ = Spawn({"Xvfb", name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, environ);
+      const std::string size = std::to_string(width) + "x" + std::to_string(height) + "x24";
+      pid_ = Spawn({"Xvfb", name_, "-screen", "0", size, "-nolisten", "tcp"}, environ);
       if (pid_ < 0) {
         why = "Xvfb could not be started";
         return false;
@@ -176,6 +180,7 @@ class VirtualDisplay {
     }
   }
   const std::string& name() const { return name_; }
+  pid_t pid() const { return pid_; }
 
  private:
   std::string name_;
@@ -204,13 +209,162 @@ std::optional<ChildCost> CaptureToolCost(const std::string& tool,
   return cost;
 }
 
-std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& why) {
+std::optional<double> BytesPipedToFfmpeg(const std::string& tool, const std::string& video,
+                                         const std::string& folder) {
+  const std::string real = Output("command -v ffmpeg");
+  const std::string bin = folder + "/bin", count = folder + "/piped";
+  if (real.empty() || mkdir(bin.c_str(), 0755) != 0) return std::nullopt;
+  {
+    // The encoding run reads its frames from pipe:0; the others go straight to ffmpeg.
+    std::ofstream script(bin + "/ffmpeg");
+    script << "#!/bin/sh\n"
+              "case \" $* \" in *\" pipe:0 \"*) ;; *) exec '"
+           << real
+           << "' \"$@\" ;; esac\n"
+              "fifo='"
+           << folder
+           << "/fifo'\n"
+              "mkfifo \"$fifo\" || exit 1\n"
+              "wc -c < \"$fifo\" > '"
+           << count
+           << "' &\n"
+              "tee \"$fifo\" | '"
+           << real
+           << "' \"$@\"\n"
+              "status=$?\n"
+              "wait\n"
+              "rm -f \"$fifo\"\n"
+              "exit $status\n";
+  }
+  chmod((bin + "/ffmpeg").c_str(), 0755);
+  std::vector<std::string> variables;
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "PATH=", 5) != 0) variables.push_back(*e);
+  const char* path = std::getenv("PATH");
+  variables.push_back("PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"));
+  std::vector<char*> env;
+  for (std::string& v : variables) env.push_back(v.data());
+  env.push_back(nullptr);
+  const pid_t pid = Spawn({tool, "--keys", "4:Esc 14:Esc", "--video", video}, env.data());
+  int status = 0;
+  const bool ran =
+      pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::ifstream counted(count);
+  double bytes = 0;
+  const bool read = static_cast<bool>(counted >> bytes);
+  std::remove(count.c_str());
+  std::remove((bin + "/ffmpeg").c_str());
+  rmdir(bin.c_str());
+  std::remove(video.c_str());
+  if (!ran || !read) return std::nullopt;
+  return bytes;
+}
+
+std::optional<ChildCost> CommandCost(const std::vector<std::string>& args) {
+  const auto start = Clock::now();
+  const pid_t pid = Spawn(args, environ);
+  if (pid < 0) return std::nullopt;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    return std::nullopt;
+  return CostOf(usage, duration<double>(Clock::now() - start).count());
+}
+
+std::vector<ActStart> ShowActs(const std::string& tool, std::string& why) {
+  char path[] = "/tmp/drelvanomira-bench-trace-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) {
+    why = "no temporary file for the trace";
+    return {};
+  }
+  close(fd);
+  std::vector<ActStart> acts;
+  const pid_t pid = Spawn({tool, "--keys", "4:Esc 14:Esc", "--trace", path}, environ);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    // Lines such as {"t":5.216973,"ev":"act","name":"flight"}.
+    std::ifstream trace(path);
+    std::string line;
+    while (std::getline(trace, line)) {
+      const auto name = line.find("\"ev\":\"act\",\"name\":\"");
+      if (line.rfind("{\"t\":", 0) != 0 || name == std::string::npos) continue;
+      const std::size_t from = name + 19;
+      acts.push_back(
+          {line.substr(from, line.find('"', from) - from), std::strtod(line.c_str() + 5, nullptr)});
+      if (acts.back().name == "end") break;
+    }
+  }
+  std::remove(path);
+  if (acts.size() < 2 || acts.back().name != "end") {
+    why = "the capture tool's trace gave no acts";
+    acts.clear();
+  }
+  return acts;
+}
+
+namespace {
+
+// The CPU time and context switches of every thread a process has had, read from /proc: a
+// thread that has ended keeps what it was last seen with.
+class ThreadTotals {
+ public:
+  explicit ThreadTotals(pid_t pid) : task_("/proc/" + std::to_string(pid) + "/task") {}
+
+  void Read() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(task_, error)) {
+      const std::string dir = entry.path().string();
+      std::ifstream schedstat(dir + "/schedstat");
+      double ns = 0;
+      if (!(schedstat >> ns)) continue;
+      std::ifstream status(dir + "/status");
+      std::string line;
+      double switches = 0;
+      while (std::getline(status, line))
+        if (line.find("ctxt_switches:") != std::string::npos)
+          switches += std::strtod(line.c_str() + line.find(':') + 1, nullptr);
+      threads_[entry.path().filename().string()] = {ns / 1e9, switches};
+    }
+  }
+  double cpuSeconds() const {
+    double sum = 0;
+    for (const auto& [tid, t] : threads_) sum += t.first;
+    return sum;
+  }
+  double switches() const {
+    double sum = 0;
+    for (const auto& [tid, t] : threads_) sum += t.second;
+    return sum;
+  }
+
+ private:
+  std::string task_;
+  std::map<std::string, std::pair<double, double>> threads_;
+};
+
+struct Sample {
+  Clock::time_point at;
+  double showCpu = 0, showSwitches = 0, serverCpu = 0;
+};
+
+// The last sample taken at or before `t` (the first when none was).
+const Sample& At(const std::vector<Sample>& samples, Clock::time_point t) {
+  std::size_t i = 0;
+  while (i + 1 < samples.size() && samples[i + 1].at <= t) ++i;
+  return samples[i];
+}
+
+}  // namespace
+
+std::optional<DesktopCost> DesktopShowCost(const std::string& show, const DesktopRun& run,
+                                           const std::vector<ActStart>& acts, std::string& why) {
   if (Output("command -v Xvfb").empty() || Output("command -v xdotool").empty()) {
     why = "Xvfb or xdotool is not installed";
     return std::nullopt;
   }
   VirtualDisplay display;
-  if (!display.Start(why)) return std::nullopt;
+  if (!display.Start(run.screenWidth, run.screenHeight, why)) return std::nullopt;
 
   std::vector<std::string> variables = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"};
   for (char** e = environ; *e != nullptr; ++e) {
@@ -222,7 +376,7 @@ std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& w
   env.push_back(nullptr);
 
   // The tracer is the thread that starts the child: it starts, reaps and reads it while this
-  // thread types the keys.
+  // thread types the keys and a third samples the show's threads and the X server.
   const auto start = Clock::now();
   std::atomic<pid_t> started{0};
   int status = 0;
@@ -239,16 +393,35 @@ std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& w
     why = "could not start " + show;
     return std::nullopt;
   }
+  std::atomic<bool> sampling{true};
+  std::vector<Sample> samples;
+  std::thread sampler([&] {
+    ThreadTotals showThreads(pid), server(display.pid());
+    while (sampling) {
+      showThreads.Read();
+      server.Read();
+      samples.push_back(
+          {Clock::now(), showThreads.cpuSeconds(), showThreads.switches(), server.cpuSeconds()});
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
   const std::string x = "DISPLAY=" + display.name() + " ";
   const std::string window =
       Output(x + "timeout 20 xdotool search --sync --pid " + std::to_string(pid) + " | head -n 1");
-  auto typeEscAt = [&](int second) {
-    std::this_thread::sleep_until(start + seconds(second));
-    return std::system((x + "xdotool windowfocus --sync " + window + " key Escape").c_str()) == 0;
+  // Show time 0, as near as the window's appearance tells it.
+  const auto zero = Clock::now();
+  auto key = [&](const char* name) {
+    return std::system((x + "xdotool windowfocus --sync " + window + " key " + name).c_str()) == 0;
   };
-  const bool typed = !window.empty() && typeEscAt(4) && typeEscAt(14);
+  auto escAt = [&](int second) {
+    std::this_thread::sleep_until(zero + seconds(second));
+    return key("Escape");
+  };
+  const bool typed = !window.empty() && (!run.fullScreen || key("F11")) && escAt(4) && escAt(14);
   if (!typed) kill(pid, SIGKILL);
   tracer.join();
+  sampling = false;
+  sampler.join();
   if (!typed) {
     why = "the show's window could not be found or given keys";
     return std::nullopt;
@@ -257,7 +430,25 @@ std::optional<ChildCost> DesktopShowCost(const std::string& show, std::string& w
     why = "the desktop show did not end cleanly within 120 s";
     return std::nullopt;
   }
-  return cost;
+  if (samples.empty()) {
+    why = "the show's threads could not be read";
+    return std::nullopt;
+  }
+  DesktopCost result{*cost, samples.back().serverCpu - samples.front().serverCpu, {}};
+  for (std::size_t i = 0; i + 1 < acts.size(); ++i) {
+    const auto from = zero + std::chrono::duration_cast<Clock::duration>(
+                                 duration<double>(i == 0 ? 0.0 : acts[i].second));
+    const auto to =
+        zero + std::chrono::duration_cast<Clock::duration>(duration<double>(acts[i + 1].second));
+    const Sample& a = At(samples, from);
+    const Sample& b = At(samples, to);
+    const double wall = duration<double>(b.at - a.at).count();
+    if (wall <= 0) continue;
+    result.acts.push_back({acts[i].name, wall, (b.showCpu - a.showCpu) / wall,
+                           (b.serverCpu - a.serverCpu) / wall,
+                           (b.showSwitches - a.showSwitches) / wall});
+  }
+  return result;
 }
 
 }  // namespace bench

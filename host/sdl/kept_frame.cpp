@@ -38,13 +38,19 @@ const screen::RowSet& KeptFrame::Take(const screen::Frame& frame) {
       const std::uint8_t* now = frame.pixels.data() + at;
       if (have_ && std::memcmp(kept, now, screen::kWidth) == 0) continue;
       std::memcpy(kept, now, screen::kWidth);
-      used_[static_cast<std::size_t>(y)] = ColoursUsed(kept);
       redraw_.Mark(y, y);
     }
   });
+  unscanned_ |= redraw_;
   if (!have_) {
     redraw_.MarkAll();
   } else if (recoloured != 0) {
+    unscanned_.ForEachRun([this](int top, int bottom) {
+      for (int y = top; y < bottom; ++y)
+        used_[static_cast<std::size_t>(y)] =
+            ColoursUsed(pixels_->data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth);
+    });
+    unscanned_.Clear();
     for (int y = 0; y < screen::kHeight; ++y)
       if ((used_[static_cast<std::size_t>(y)] & recoloured) != 0) redraw_.Mark(y, y);
   }

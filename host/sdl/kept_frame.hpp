@@ -1,5 +1,5 @@
 // The frame on the screen as the desktop host keeps it: its attributes, its palette and the
-// colours each row uses. A new frame is told apart from it by the rows the machine reports
+// colours each row uses (looked for only when the palette changes). A new frame is told apart from it by the rows the machine reports
 // changed and the colours the palette changed, never by comparing whole frames: what comes out
 // is the rows whose picture on the screen differs. Pure, no SDL.
 #pragma once
@@ -30,7 +30,10 @@ class KeptFrame {
  private:
   std::unique_ptr<screen::Framebuffer> pixels_;
   std::array<screen::PaletteColor, screen::kAttributes> colours_{};
-  std::array<std::uint16_t, screen::kHeight> used_{};  // bit a: the row has attribute a
+  // Bit a: the row has attribute a; found only when the palette changes, for the rows copied
+  // since the last time (`unscanned_`).
+  std::array<std::uint16_t, screen::kHeight> used_{};
+  screen::RowSet unscanned_;
   bool have_ = false;
   screen::RowSet redraw_;
 };

@@ -28,14 +28,16 @@ constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
 using Pacer = hostcommon::Pacer;
 
-// Events are fetched at most this often while the show runs unslept, to keep the cost low.
+// Events are fetched at most this often while the show runs unslept, to keep the cost low; the
+// wall clock is read at least once in this much show time.
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
 // A long sleep is cut into pieces so that the window stays answerable.
-constexpr Pacer::Nanos kLongestSleep = 16'000'000;
-// How far the show may run ahead of the wall clock before it is slept back into step: one
-// refresh. Nothing it does shows before its frame, and each frame waits until it is due, so a
-// show that polls the clock wakes the host once a refresh instead of once a millisecond.
-constexpr Pacer::Nanos kRunAhead = screen::kNanosPerSecond / screen::kRefreshHz;
+constexpr Pacer::Nanos kLongestSleep = 50'000'000;
+// How far the show may run ahead of the wall clock before it is slept back into step: two
+// refreshes. Nothing it does shows before its frame, and each frame waits until it is due, so a
+// show that polls the clock wakes the host a few dozen times a second, not once a millisecond;
+// a key pressed reaches the show at most that much later.
+constexpr Pacer::Nanos kRunAhead = 2 * screen::kNanosPerSecond / screen::kRefreshHz;
 
 // The steady clock as the pacer reads it, and back.
 Pacer::Nanos WallNanos(WallClock::time_point t) {
@@ -208,9 +210,13 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
+  // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
+  if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
+  Pacer::Nanos wall = 0;
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
-    const Pacer::Nanos wall = WallNanos(wallPoint);
+    wall = WallNanos(wallPoint);
     Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
@@ -222,6 +228,11 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
     std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
   }
+  // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
+  // than it is now plus t: it cannot reach kRunAhead before then.
+  const Pacer::Nanos ahead = pacer_.WallAt(now) - wall;
+  lastLook_ = now;
+  nextLook_ = now + std::clamp(kRunAhead - ahead, Pacer::Nanos{0}, kPumpInterval);
   return !closed_ && !hostcommon::StopRequested();
 }
 
@@ -378,11 +389,10 @@ void SdlHost::DrawOnSurface(bool resend) {
     surfaceStale_ = false;
     return;
   }
-  std::vector<SDL_Rect> rects;
-  rects.reserve(changedRows_.size());
+  rects_.clear();
   for (const auto& [top, bottom] : changedRows_)
-    rects.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void SdlHost::Render() {

@@ -29,6 +29,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_PixelFormat;
 struct SDL_Surface;
+struct SDL_Rect;
 
 namespace sdlhost {
 
@@ -83,6 +84,9 @@ class SdlHost final : public screen::Host {
   std::string audioError_;
   hostcommon::Pacer pacer_;
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
+  // The show times of the last look at the wall clock and of the next one.
+  screen::ShowTime lastLook_ = 0;
+  screen::ShowTime nextLook_ = 0;
   bool closed_ = false;
   bool fullScreen_ = false;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
@@ -92,6 +96,7 @@ class SdlHost final : public screen::Host {
   // bottom) with short gaps closed, as they are sent to the display.
   screen::RowSet redraw_;
   std::vector<std::pair<int, int>> changedRows_;
+  std::vector<SDL_Rect> rects_;  // the window's rectangles they cover
 };
 
 }  // namespace sdlhost
