@@ -210,13 +210,16 @@ void AddDesktopRun(bench::Table& table, const std::string& group, const Options&
                .valueText = Figure("%.1f s", act.seconds),
                .ratio = act.showShare,
                .ratioText = Figure("%.2f %%", 100 * act.showShare),
-               .note = Figure("%.0f wake-ups a second", act.wakeupsPerSecond)});
+               .note = Figure("%.0f wake-ups a second, %.0f of them the main thread's",
+                              act.wakeupsPerSecond, act.mainWakeupsPerSecond)});
     if (act.name == "walker" && !run.fullScreen)
       table.Add({.group = group,
-                 .label = "desktop show, " + what + ", walker: wake-ups",
+                 .label = "desktop show, " + what + ", walker: wake-ups of every thread",
                  .goal = bench::AtMost(70, "<= 70 a second"),
                  .ratio = act.wakeupsPerSecond,
-                 .ratioText = Figure("%.0f a second", act.wakeupsPerSecond)});
+                 .ratioText = Figure("%.0f a second", act.wakeupsPerSecond),
+                 .note = Figure("main thread %.0f a second; the rest is SDL's audio thread",
+                                act.mainWakeupsPerSecond)});
   }
 }
 

@@ -309,7 +309,8 @@ namespace {
 // thread that has ended keeps what it was last seen with.
 class ThreadTotals {
  public:
-  explicit ThreadTotals(pid_t pid) : task_("/proc/" + std::to_string(pid) + "/task") {}
+  explicit ThreadTotals(pid_t pid)
+      : task_("/proc/" + std::to_string(pid) + "/task"), main_(std::to_string(pid)) {}
 
   void Read() {
     std::error_code error;
@@ -337,15 +338,20 @@ class ThreadTotals {
     for (const auto& [tid, t] : threads_) sum += t.second;
     return sum;
   }
+  double mainSwitches() const {
+    const auto it = threads_.find(main_);
+    return it == threads_.end() ? 0 : it->second.second;
+  }
 
  private:
   std::string task_;
+  std::string main_;
   std::map<std::string, std::pair<double, double>> threads_;
 };
 
 struct Sample {
   Clock::time_point at;
-  double showCpu = 0, showSwitches = 0, serverCpu = 0;
+  double showCpu = 0, showSwitches = 0, mainSwitches = 0, serverCpu = 0;
 };
 
 // The last sample taken at or before `t` (the first when none was).
@@ -400,8 +406,8 @@ std::optional<DesktopCost> DesktopShowCost(const std::string& show, const Deskto
     while (sampling) {
       showThreads.Read();
       server.Read();
-      samples.push_back(
-          {Clock::now(), showThreads.cpuSeconds(), showThreads.switches(), server.cpuSeconds()});
+      samples.push_back({Clock::now(), showThreads.cpuSeconds(), showThreads.switches(),
+                         showThreads.mainSwitches(), server.cpuSeconds()});
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
   });
@@ -444,9 +450,9 @@ std::optional<DesktopCost> DesktopShowCost(const std::string& show, const Deskto
     const Sample& b = At(samples, to);
     const double wall = duration<double>(b.at - a.at).count();
     if (wall <= 0) continue;
-    result.acts.push_back({acts[i].name, wall, (b.showCpu - a.showCpu) / wall,
-                           (b.serverCpu - a.serverCpu) / wall,
-                           (b.showSwitches - a.showSwitches) / wall});
+    result.acts.push_back(
+        {acts[i].name, wall, (b.showCpu - a.showCpu) / wall, (b.serverCpu - a.serverCpu) / wall,
+         (b.showSwitches - a.showSwitches) / wall, (b.mainSwitches - a.mainSwitches) / wall});
   }
   return result;
 }

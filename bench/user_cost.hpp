@@ -48,13 +48,15 @@ struct DesktopRun {
 };
 
 // What one act of the desktop show cost: CPU shares of one core (the show's threads and the X
-// server's), and the show's wake-ups (its threads' context switches) a second.
+// server's), and the show's wake-ups (its threads' context switches) a second, all and of its
+// main thread alone.
 struct ActCost {
   std::string name;
   double seconds = 0;
   double showShare = 0;
   double serverShare = 0;
   double wakeupsPerSecond = 0;
+  double mainWakeupsPerSecond = 0;  // of the show's main thread (the show and its pacing)
 };
 
 struct DesktopCost {
