@@ -1,13 +1,16 @@
 // drelvanomira-capture: runs the show headless, as fast as the CPU allows, with scripted keys,
 // and writes what it showed: PNG shots of chosen moments, a JSON Lines trace, an animated GIF,
 // a WAV of the speaker and a video (through ffmpeg), the last three over --from..--until.
+// Every file is written under a temporary name beside its target and put in its place only
+// when the whole run has succeeded, so a failed or stopped run leaves every file as it was.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
 // missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending,
-// 128 + the signal when SIGINT or SIGTERM stopped the run.
+// 128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped the run.
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +19,10 @@
 #include <string>
 #include <vector>
 
+#include "drelvanomira/version.hpp"
 #include "host/common/child_process.hpp"
 #include "host/common/exit_status.hpp"
-#include "host/common/output_path.hpp"
+#include "host/common/safe_output.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/headless/capture_options.hpp"
 #include "host/headless/gif_writer.hpp"
@@ -37,43 +41,12 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-void CannotWrite(const std::string& path, const std::string& reason) {
-  std::fprintf(stderr, "drelvanomira-capture: cannot write %s: %s\n", path.c_str(), reason.c_str());
+void Say(const std::string& line) {
+  std::fprintf(stderr, "drelvanomira-capture: %s\n", line.c_str());
 }
 
-// Fails early, before anything is opened, on the first output path that cannot be written.
-bool CheckOutputPaths(const headless::CaptureOptions& options) {
-  std::vector<std::string> paths;
-  for (const auto& shot : options.shots) paths.push_back(shot.path);
-  for (const auto* path : {&options.tracePath, &options.gifPath, &options.wavPath})
-    if (*path) paths.push_back(**path);
-  if (options.videoPath) {
-    paths.push_back(*options.videoPath);
-    for (std::string& helper : headless::VideoWriter::HelperFiles(*options.videoPath))
-      paths.push_back(std::move(helper));
-  }
-  for (const std::string& path : paths) {
-    if (const auto fault = hostcommon::CheckOutputPath(path)) {
-      CannotWrite(path, *fault);
-      return false;
-    }
-  }
-  return true;
-}
-
-// Creates a recorder with `args`, opens it on `path` and adds it to the host; null (with the
-// fault reported) when the file cannot be written.
-template <typename Writer, typename... Args>
-std::unique_ptr<Writer> OpenWriter(headless::HeadlessHost& host, const std::string& path,
-                                   Args&&... args) {
-  auto writer = std::make_unique<Writer>(std::forward<Args>(args)...);
-  std::string reason;
-  if (!writer->Open(path, reason)) {
-    CannotWrite(path, reason);
-    return nullptr;
-  }
-  host.AddRecorder(*writer);
-  return writer;
+void CannotWrite(const std::string& fault) {
+  Say("cannot write " + fault);
 }
 
 // The show time at which this run will end: the same run without recorders (runs are
@@ -88,9 +61,16 @@ double WallSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+// Where each output sits in the run's OutputFiles.
+struct OutputIndex {
+  std::vector<std::size_t> shots;
+  std::optional<std::size_t> trace, gif, wav, video;
+};
+
 // The outputs of one run and the recorders that write them.
 struct Recording {
   std::optional<std::string> ffmpeg;  // for --video
+  OutputIndex at;
   std::unique_ptr<std::FILE, FileCloser> trace;
   std::unique_ptr<headless::ShotWriter> shots;
   std::unique_ptr<headless::TraceWriter> traceWriter;
@@ -100,7 +80,7 @@ struct Recording {
   std::unique_ptr<headless::ProgressMeter> progress;
 };
 
-// The exit status when the tool ends here: a fault (2) or --help (0).
+// The exit status when the tool ends here: a fault (2), --help or --version (0).
 std::optional<int> ReadOptions(int argc, char** argv,
                                std::optional<headless::CaptureOptions>& options) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -112,34 +92,55 @@ std::optional<int> ReadOptions(int argc, char** argv,
   }
   if (options->help) {
     std::printf("%s\n", headless::kCaptureHelp);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options->version) {
+    std::printf("drelvanomira-capture %s\n", drelvanomira::kVersion);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (options->version) {
+    std::printf("drelvanomira-capture %s\n", drelvanomira::kVersion);
     return 0;
   }
   return std::nullopt;
 }
 
-// Finds ffmpeg for a video and makes sure the shots and the trace can be written, before the run.
-bool CheckOutputs(const headless::CaptureOptions& options, Recording& recording) {
-  std::optional<std::string>& ffmpeg = recording.ffmpeg;
+// Every output of the run, in the order given.
+void AddOutputs(const headless::CaptureOptions& options, hostcommon::OutputFiles& files,
+                OutputIndex& at) {
+  for (const auto& shot : options.shots) at.shots.push_back(files.Add(shot.path));
+  if (options.tracePath) at.trace = files.Add(*options.tracePath);
+  if (options.gifPath) at.gif = files.Add(*options.gifPath);
+  if (options.wavPath) at.wav = files.Add(*options.wavPath);
+  if (options.videoPath) at.video = files.Add(*options.videoPath, 2);
+}
+
+// Finds ffmpeg for a video and checks every output path, before anything is made.
+bool CheckOutputs(const headless::CaptureOptions& options, const hostcommon::OutputFiles& files,
+                  Recording& recording) {
   if (options.videoPath) {
     const char* path = std::getenv("PATH");
-    ffmpeg = hostcommon::FindOnPath("ffmpeg", path ? path : "");
-    if (!ffmpeg) {
-      std::fprintf(stderr,
-                   "drelvanomira-capture: --video needs ffmpeg, which is not on PATH "
-                   "(on Debian: apt-get install ffmpeg)\n");
+    recording.ffmpeg = hostcommon::FindOnPath("ffmpeg", path ? path : "");
+    if (!recording.ffmpeg) {
+      Say("--video needs ffmpeg, which is not on PATH as an executable file "
+          "(on Debian: apt-get install ffmpeg)");
       return false;
     }
   }
-  if (!CheckOutputPaths(options)) return false;
-  std::unique_ptr<std::FILE, FileCloser>& trace = recording.trace;
-  if (options.tracePath) {
-    trace.reset(std::fopen(options.tracePath->c_str(), "w"));
-    if (!trace) {
-      CannotWrite(*options.tracePath, std::strerror(errno));
-      return false;
-    }
-  }
-  return true;
+  const std::vector<std::string> faults = files.Check();
+  for (const std::string& fault : faults) CannotWrite(fault);
+  return faults.empty();
+}
+
+// How long ffmpeg may take no frame before it is stopped: DRELVANOMIRA_FFMPEG_STALL seconds
+// (1 to 3600) where a slow machine needs more, else VideoWriter's 30 s.
+std::chrono::milliseconds FfmpegStall() {
+  const char* text = std::getenv("DRELVANOMIRA_FFMPEG_STALL");
+  char* end = nullptr;
+  const long seconds = text != nullptr ? std::strtol(text, &end, 10) : 0;
+  if (text == nullptr || *text == '\0' || *end != '\0' || seconds < 1 || seconds > 3600)
+    return headless::VideoWriter::kStall;
+  return std::chrono::seconds(seconds);
 }
 
 screen::Machine::Options MachineOptions(const headless::CaptureOptions& options) {
@@ -149,31 +150,54 @@ screen::Machine::Options MachineOptions(const headless::CaptureOptions& options)
   return machineOptions;
 }
 
-// Opens a recorder for each output asked for and adds it to the host; false (with the fault
-// reported) when a file cannot be written.
+// Opens a recorder for each output asked for, on its temporary, and adds it to the host; false
+// (with the fault reported) when a file cannot be written.
 bool SetUpRecorders(const headless::CaptureOptions& options,
-                    const screen::Machine::Options& machineOptions, headless::HeadlessHost& host,
+                    const screen::Machine::Options& machineOptions,
+                    const hostcommon::OutputFiles& files, headless::HeadlessHost& host,
                     Recording& recording) {
   const headless::RecordingWindow& window = options.window;
-  recording.shots = std::make_unique<headless::ShotWriter>(options.shots);
+  const OutputIndex& at = recording.at;
+  std::vector<headless::ShotRequest> shots = options.shots;
+  for (std::size_t i = 0; i < shots.size(); ++i) shots[i].writeTo = files.WritePath(at.shots[i]);
+  recording.shots = std::make_unique<headless::ShotWriter>(std::move(shots));
   host.AddRecorder(*recording.shots);
-  if (recording.trace) {
+  std::string reason;
+  if (at.trace) {
+    recording.trace.reset(std::fopen(files.WritePath(*at.trace).c_str(), "we"));
+    if (!recording.trace) {
+      CannotWrite(files.Target(*at.trace) + ": " + std::strerror(errno));
+      return false;
+    }
     recording.traceWriter = std::make_unique<headless::TraceWriter>(recording.trace.get());
     host.AddRecorder(*recording.traceWriter);
   }
-  if (options.gifPath) {
-    recording.gif =
-        OpenWriter<headless::GifWriter>(host, *options.gifPath, window, options.gifMinDelay);
-    if (!recording.gif) return false;
+  if (at.gif) {
+    recording.gif = std::make_unique<headless::GifWriter>(window, options.gifMinDelay);
+    if (!recording.gif->Open(files.WritePath(*at.gif), files.Target(*at.gif), reason)) {
+      CannotWrite(files.Target(*at.gif) + ": " + reason);
+      return false;
+    }
+    host.AddRecorder(*recording.gif);
   }
-  if (options.wavPath) {
-    recording.wav = OpenWriter<headless::WavWriter>(host, *options.wavPath, window);
-    if (!recording.wav) return false;
+  if (at.wav) {
+    recording.wav = std::make_unique<headless::WavWriter>(window);
+    if (!recording.wav->Open(files.WritePath(*at.wav), files.Target(*at.wav), reason)) {
+      CannotWrite(files.Target(*at.wav) + ": " + reason);
+      return false;
+    }
+    host.AddRecorder(*recording.wav);
   }
-  if (options.videoPath) {
-    recording.video =
-        OpenWriter<headless::VideoWriter>(host, *options.videoPath, window, *recording.ffmpeg);
-    if (!recording.video) return false;
+  if (at.video) {
+    recording.video = std::make_unique<headless::VideoWriter>(
+        window, *recording.ffmpeg, hostcommon::StopRequested, FfmpegStall());
+    if (!recording.video->Open(files.Target(*at.video), files.WritePath(*at.video),
+                               files.HelperPath(*at.video, 0), files.HelperPath(*at.video, 1),
+                               reason)) {
+      CannotWrite(files.Target(*at.video) + ": " + reason);
+      return false;
+    }
+    host.AddRecorder(*recording.video);
   }
   if (isatty(STDERR_FILENO)) {
     recording.progress = std::make_unique<headless::ProgressMeter>(
@@ -183,28 +207,83 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
   return true;
 }
 
-// Reports every output that could not be written (exit 1), else a show stopped by the time
-// limit (exit 3); 0 when the run ended as asked.
-int Report(const headless::CaptureOptions& options, const Recording& recording,
-           const headless::RunResult& result) {
-  int status = 0;
-  auto report = [&status](const std::string& fault) {
-    if (fault.empty()) return;
-    std::fprintf(stderr, "drelvanomira-capture: cannot write %s\n", fault.c_str());
-    status = 1;
+std::string Seconds(screen::ShowTime t) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", screen::ToSeconds(t));
+  return text;
+}
+
+// The times asked for that the run never reached; each reported.
+bool TimesReached(const headless::CaptureOptions& options, screen::ShowTime end) {
+  bool reached = true;
+  auto late = [&](const std::string& what) {
+    Say(what + " is after the show ended, at " + Seconds(end) + " s");
+    reached = false;
   };
-  report(recording.shots->error());
-  if (recording.trace &&
-      (std::fflush(recording.trace.get()) != 0 || std::ferror(recording.trace.get())))
-    report(*options.tracePath + ": " + std::strerror(errno));
+  if (options.window.from > 0 && options.window.from >= end) late("--from " + options.fromText);
+  for (const headless::ShotRequest& shot : options.shots)
+    if (shot.at && *shot.at > end) late("--shot " + shot.given);
+  return reached;
+}
+
+// Reports every output that could not be written; true when all were.
+bool AllWritten(const headless::CaptureOptions& options, const Recording& recording) {
+  bool ok = true;
+  auto report = [&ok](const std::string& fault) {
+    if (fault.empty()) return;
+    CannotWrite(fault);
+    ok = false;
+  };
+  for (const std::string& fault : recording.shots->errors()) report(fault);
+  if (recording.trace) {
+    std::FILE* trace = recording.trace.get();
+    if (std::ferror(trace) || std::fflush(trace) != 0)
+      report(*options.tracePath + ": " + std::strerror(errno != 0 ? errno : EIO));
+  }
   if (recording.gif) report(recording.gif->error());
   if (recording.wav) report(recording.wav->error());
   if (recording.video) report(recording.video->error());
-  if (status != 0) return status;
+  return ok;
+}
+
+// Ends a stopped run: nothing is kept, and one line says what was not written.
+int Interrupted(hostcommon::OutputFiles& files) {
+  files.Discard();
+  std::string line = "interrupted by " + hostcommon::SignalName(hostcommon::StopSignal());
+  for (std::size_t i = 0; i < files.size(); ++i)
+    line += (i == 0 ? "; not written: " : ", ") + files.Target(i);
+  Say(line);
+  return 128 + hostcommon::StopSignal();
+}
+
+int Run(const headless::CaptureOptions& options) {
+  hostcommon::OutputFiles files(options.noClobber);
+  Recording recording;
+  AddOutputs(options, files, recording.at);
+  if (!CheckOutputs(options, files, recording)) return 1;
+  std::string fault;
+  if (!files.Prepare(fault)) {
+    CannotWrite(fault);
+    return 1;
+  }
+  const screen::Machine::Options machineOptions = MachineOptions(options);
+  headless::HeadlessHost host(options.keys, options.window.until);
+  host.StopWhen(hostcommon::StopRequested);
+  if (!SetUpRecorders(options, machineOptions, files, host, recording)) return 1;
+  const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
+  if (hostcommon::StopRequested()) return Interrupted(files);
+  if (!TimesReached(options, result.endTime)) return 2;
+  const bool written = AllWritten(options, recording);
+  recording.trace.reset();  // flushed above
+  if (hostcommon::StopRequested()) return Interrupted(files);
+  if (!written) return 1;
+  if (!files.Commit(fault)) {
+    CannotWrite(fault);
+    return 1;
+  }
   if (result.ending == headless::Ending::LimitReached) {
-    std::fprintf(stderr,
-                 "drelvanomira-capture: the show ran 900 s of show time without ending; "
-                 "stopped (give it keys with --keys, or a time with --until)\n");
+    Say("the show ran 900 s of show time without ending; stopped (give it keys with --keys, "
+        "or a time with --until)");
     return 3;
   }
   return 0;
@@ -213,21 +292,12 @@ int Report(const headless::CaptureOptions& options, const Recording& recording,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before anything is opened: no file may take the number of a closed standard stream.
+  hostcommon::GuardStandardDescriptors();
+  // A reader of the trace that goes away is a failed write, reported, not a silent death.
+  std::signal(SIGPIPE, SIG_IGN);
   std::optional<headless::CaptureOptions> options;
   if (const std::optional<int> status = ReadOptions(argc, argv, options)) return *status;
-  Recording recording;
-  if (!CheckOutputs(*options, recording)) return 1;
-  const screen::Machine::Options machineOptions = MachineOptions(*options);
-  hostcommon::InstallStopSignals();
-  headless::HeadlessHost host(options->keys, options->window.until);
-  host.StopWhen(hostcommon::StopRequested);
-  if (!SetUpRecorders(*options, machineOptions, host, recording)) return 1;
-  const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
-  if (result.ending == headless::Ending::Interrupted) {
-    // The recorders were not finished; the video's helper files go with its writer.
-    std::fprintf(stderr, "drelvanomira-capture: interrupted by %s\n",
-                 hostcommon::SignalName(hostcommon::StopSignal()).c_str());
-    return 128 + hostcommon::StopSignal();
-  }
-  return Report(*options, recording, result);
+  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
+  return Run(*options);
 }

@@ -1,17 +1,33 @@
-// drelvanomira: the show in a desktop window. Takes no arguments and reads no files; the clock
-// starts at the local time of day, so no two runs look alike. Exit status 0 when the show ends
-// or is stopped (window closed, SIGINT, SIGTERM); 1 when no display is available. Without an audio
-// device the show runs silent, and says so once.
+// drelvanomira: the show in a desktop window, or (screensaver mode) in a window of another
+// program. Reads no files; the clock starts at the local time of day unless --clock is given, so
+// no two runs look alike. Options are read before any display is opened: --help, --version and a
+// bad option need none. Exit status 0 when the show ends or is stopped (window closed, SIGINT,
+// SIGTERM, SIGHUP, SIGQUIT); 1 when no display is available; 2 for a bad option. Without an
+// audio device the show runs silent, and says so once.
+#include <bit>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "drelvanomira/version.hpp"
+#include "host/common/attract.hpp"
+#include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
+#include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_window.hpp"
+#include "icon/icon_art.hpp"
 #include "screen/machine.hpp"
+#include "screen/random.hpp"
 #include "show/run_show.hpp"
 
 namespace {
+
+constexpr double kDay = 24 * 3600.0;
 
 // The local time of day in seconds since midnight, to the microsecond.
 double SecondsSinceMidnight() {
@@ -24,35 +40,137 @@ double SecondsSinceMidnight() {
   return (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec + fraction;
 }
 
+std::string OneLine(std::string text) {
+  for (char& c : text)
+    if (c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// The window to draw into in screensaver mode: --window-id, else XSCREENSAVER_WINDOW (which
+// xscreensaver sets for its hacks, also with -root), else with --root the root window. Nothing
+// when it is not screensaver mode. False, with `error` saying why, when the window is bad.
+bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned long>& window,
+                   std::string& error) {
+  window = options.windowId;
+  if (!window) {
+    if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env) {
+      window = sdlhost::ParseWindowId(env);
+      if (!window) {
+        error = std::string("XSCREENSAVER_WINDOW \"") + env + "\" is not an X window id";
+        return false;
+      }
+    }
+  }
+  if (!window && options.root) {
+    window = sdlhost::RootWindowId(error);
+    if (!window) return false;
+  }
+  return !window || sdlhost::XWindowExists(*window, error);
+}
+
+sdlhost::WindowSettings Settings(const sdlhost::PlayerOptions& options,
+                                 std::optional<unsigned long> foreignWindow) {
+  sdlhost::WindowSettings settings;
+  settings.fullScreen = options.fullScreen;
+  settings.scale = options.scale;
+  settings.foreignWindow = foreignWindow;
+  // A screensaver is silent unless a volume is asked for.
+  const int volume = options.volume.value_or(foreignWindow ? 0 : 100);
+  settings.sound = !options.mute && volume > 0;
+  settings.volume = static_cast<float>(volume) / 100.0f;
+  settings.shotFolder = options.shotDir ? *options.shotDir : sdlhost::PicturesFolder(std::getenv);
+  return settings;
+}
+
+// The window icon: the saucer as the installed 32-pixel icon draws it.
+void SetWindowIcon(sdlhost::SdlHost& host) {
+  for (const icon::IconPlan& plan : icon::IconPlans()) {
+    if (plan.size != 32) continue;
+    icon::IconArt art;
+    if (!icon::DrawSaucerIcon(plan.side, plan.figureSize, art)) return;
+    const icon::IconArt scaled = icon::ScaleUp(art, plan.scale);
+    host.SetIcon(icon::ToRgba(scaled), scaled.side);
+    return;
+  }
+}
+
+// The attract mode's seed for a show: the show's seed, or its start clock to the hundredth. A
+// seed a float holds exactly gives the plan its float's bits give.
+std::uint64_t AttractSeed(std::optional<std::int64_t> seed, double clockStart) {
+  if (seed) {
+    const auto asFloat = static_cast<float>(*seed);
+    if (static_cast<std::int64_t>(asFloat) == *seed) return std::bit_cast<std::uint32_t>(asFloat);
+    return static_cast<std::uint64_t>(*seed);
+  }
+  return static_cast<std::uint64_t>(std::llround(clockStart * 100));
+}
+
+// Plays shows until one ends without --loop, or the window is closed or a signal comes.
+void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool attract, bool loop) {
+  std::optional<std::int64_t> seed = options.seed;
+  double clockStart = options.clockStart ? *options.clockStart : SecondsSinceMidnight();
+  for (;;) {
+    screen::Machine::Options machineOptions;
+    machineOptions.clockStart = clockStart;
+    machineOptions.seed = seed;
+    std::optional<hostcommon::Attract> plan;
+    if (attract) plan.emplace(AttractSeed(seed, clockStart));
+    host.BeginShow(options.keys, std::move(plan));
+    screen::Machine machine(host, machineOptions);
+    {
+      const screen::UseMachine use(machine);
+      try {
+        show::RunShow();
+      } catch (const screen::ShowStopped&) {
+        return;  // closed or signalled: the show has unwound; a clean end
+      }
+    }
+    if (!loop) return;
+    // The next show: the next seed, and the clock read on (as given) or read again.
+    if (seed)
+      seed = *seed < screen::Random::kMaxWholeSeed ? *seed + 1 : -screen::Random::kMaxWholeSeed;
+    clockStart = options.clockStart ? std::fmod(clockStart + screen::ToSeconds(machine.now()), kDay)
+                                    : SecondsSinceMidnight();
+  }
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::string error;
-  const auto host = sdlhost::SdlHost::Open(error);
+  const auto options =
+      sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!options) {
+    std::fprintf(stderr, "drelvanomira: %s\n%s\n", error.c_str(), sdlhost::kPlayerUsage);
+    return 2;
+  }
+  if (options->help) {
+    std::printf("%s\n", sdlhost::kPlayerHelp);
+    return 0;
+  }
+  if (options->version) {
+    std::printf("drelvanomira %s\n", drelvanomira::kVersion);
+    return 0;
+  }
+  std::optional<unsigned long> foreignWindow;
+  if (!ForeignWindow(*options, foreignWindow, error)) {
+    std::fprintf(stderr, "drelvanomira: %s\n", OneLine(error).c_str());
+    return 1;
+  }
+  const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
   if (!host) {
-    for (char& c : error)
-      if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr,
                  "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
                  "show to files instead\n",
-                 error.c_str());
+                 OneLine(error).c_str());
     return 1;
   }
   if (!host->audioError().empty()) {
-    std::string why = host->audioError();
-    for (char& c : why)
-      if (c == '\n' || c == '\r') c = ' ';
     std::fprintf(stderr, "drelvanomira: no sound device is available (%s); the show runs silent\n",
-                 why.c_str());
+                 OneLine(host->audioError()).c_str());
   }
-  screen::Machine::Options options;
-  options.clockStart = SecondsSinceMidnight();
-  screen::Machine machine(*host, options);
-  const screen::UseMachine use(machine);
-  try {
-    show::RunShow();
-  } catch (const screen::ShowStopped&) {
-    // Closed or signalled: the show has unwound; a clean end.
-  }
+  SetWindowIcon(*host);
+  const bool screensaver = foreignWindow.has_value();
+  Play(*host, *options, options->attract || screensaver, options->loop || screensaver);
   return 0;
 }

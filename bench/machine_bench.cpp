@@ -30,6 +30,7 @@ class QuietHost : public screen::Host {
 
 // The saucer's box as the flight step captures it: (x - 12, y - 12)-(x + 12, y + 7).
 constexpr int kBoxLeft = 188, kBoxTop = 188, kBoxWidth = 25, kBoxHeight = 20;
+constexpr std::size_t kBoxBytes = std::size_t{kBoxWidth} * kBoxHeight;
 
 // A screen of every attribute in turn, so no conversion or put meets a uniform picture.
 void Stripes(screen::Framebuffer& fb) {
@@ -117,7 +118,7 @@ void CombineBoxRows(benchmark::State& state, Combine combine) {
 
 // For reference: the same number of bytes in one piece, as no rectangle of the screen is.
 void MemcpyBoxBytes(benchmark::State& state) {
-  std::vector<std::uint8_t> from(kBoxWidth * kBoxHeight, 7), to(kBoxWidth * kBoxHeight);
+  std::vector<std::uint8_t> from(kBoxBytes, 7), to(kBoxBytes);
   volatile std::size_t opaqueSize = from.size();
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), opaqueSize);

@@ -32,7 +32,7 @@ constexpr screen::ShowTime kNoLimit = screen::ShowTime{1'000'000'000} * screen::
 // A clean show state on a fresh machine over a headless host, as a show starts.
 struct ShowBench {
   headless::HeadlessHost host{{}, std::nullopt, kNoLimit};
-  screen::Machine machine{host, screen::Machine::Options{.seed = 1.0f}};
+  screen::Machine machine{host, screen::Machine::Options{.seed = 1}};
   screen::UseMachine use{machine};
   ShowBench() {
     show::ResetShowState();

@@ -40,6 +40,7 @@ using std::chrono::seconds;
 // Spawns argv[0] from the PATH with stdout and stderr to /dev/null; -1 on failure.
 pid_t Spawn(const std::vector<std::string>& args, char** env) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -378,6 +379,7 @@ std::optional<DesktopCost> DesktopShowCost(const std::string& show, const Deskto
       variables.push_back(*e);
   }
   std::vector<char*> env;
+  env.reserve(variables.size() + 1);
   for (std::string& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
 

@@ -124,7 +124,7 @@ class CallSequence {
   static screen::Machine::Options Options(FuzzInput& in) {
     screen::Machine::Options options;
     options.clockStart = static_cast<double>(in.Real()) * 100.0;
-    if (in.Byte() & 1) options.seed = in.Real();
+    if (in.Byte() & 1) options.seed = static_cast<std::int32_t>(in.U32());
     return options;
   }
 

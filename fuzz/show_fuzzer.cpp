@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::FuzzInput in(data, size);
   screen::Machine::Options options;
   options.clockStart = (in.U32() % 8'640'000) / 100.0;
-  if (in.Byte() & 1) options.seed = in.Real();
+  if (in.Byte() & 1) options.seed = static_cast<std::int32_t>(in.U32());
 
   std::vector<hostcommon::ScriptedKey> keys;
   screen::ShowTime at = 0;
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // 0: at once; otherwise up to ~4 s in steps of 1/64 s, sometimes a long pause.
     at += delay < 32 ? 0
                      : (delay < 240 ? (delay - 32) * screen::kNanosPerSecond / 64
-                                    : (delay - 239) * 2 * screen::kNanosPerSecond);
+                                    : screen::ShowTime{delay - 239} * 2 * screen::kNanosPerSecond);
     keys.push_back({at, KeyOf(in)});
   }
 

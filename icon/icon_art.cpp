@@ -37,7 +37,7 @@ const std::vector<IconPlan>& IconPlans() {
 bool DrawSaucerIcon(int side, int figureSize, IconArt& art) {
   StillHost host;
   screen::Machine::Options options;
-  options.seed = kLightsSeed;
+  options.seed = static_cast<std::int64_t>(kLightsSeed);
   screen::Machine machine(host, options);
   const screen::UseMachine use(machine);
   screen::OpenScreen();
@@ -51,7 +51,7 @@ bool DrawSaucerIcon(int side, int figureSize, IconArt& art) {
   int left = screen::kWidth, right = -1, top = screen::kHeight, bottom = -1;
   for (int py = 0; py < screen::kHeight; ++py)
     for (int px = 0; px < screen::kWidth; ++px)
-      if (fb[static_cast<std::size_t>(py * screen::kWidth + px)] != 0) {
+      if (fb[static_cast<std::size_t>(py) * screen::kWidth + px] != 0) {
         left = std::min(left, px);
         right = std::max(right, px);
         top = std::min(top, py);
@@ -67,8 +67,8 @@ bool DrawSaucerIcon(int side, int figureSize, IconArt& art) {
   out.pixels.resize(static_cast<std::size_t>(side) * static_cast<std::size_t>(side));
   for (int py = 0; py < side; ++py)
     for (int px = 0; px < side; ++px)
-      out.pixels[static_cast<std::size_t>(py * side + px)] =
-          fb[static_cast<std::size_t>((y0 + py) * screen::kWidth + x0 + px)];
+      out.pixels[static_cast<std::size_t>(py) * side + px] =
+          fb[static_cast<std::size_t>(y0 + py) * screen::kWidth + x0 + px];
   for (int a = 0; a < screen::kAttributes; ++a)
     out.colours[static_cast<std::size_t>(a)] = screen::ToRgb8(machine.palette().Get(a));
   art = std::move(out);
@@ -82,7 +82,7 @@ IconArt ScaleUp(const IconArt& art, int factor) {
   out.pixels.resize(static_cast<std::size_t>(out.side) * static_cast<std::size_t>(out.side));
   for (int y = 0; y < out.side; ++y)
     for (int x = 0; x < out.side; ++x)
-      out.pixels[static_cast<std::size_t>(y * out.side + x)] = art.at(x / factor, y / factor);
+      out.pixels[static_cast<std::size_t>(y) * out.side + x] = art.at(x / factor, y / factor);
   return out;
 }
 

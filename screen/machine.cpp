@@ -244,7 +244,10 @@ float Machine::ReadClock() {
 
 void Machine::SeedRandom(float seed) {
   Charge(cost::kRandom);
-  random_.Seed(seedOverride_ ? *seedOverride_ : seed);
+  if (seedOverride_)
+    random_.SeedWhole(*seedOverride_);
+  else
+    random_.Seed(seed);
 }
 
 float Machine::Rnd() {

@@ -26,7 +26,8 @@ class Machine {
  public:
   struct Options {
     double clockStart = 12 * 3600.0;  // the clock's reading at show time 0, seconds since midnight
-    std::optional<float> seed;        // when set, every seeding uses it instead of its argument
+    // When set, every seeding uses it instead of its argument (see Random::SeedWhole).
+    std::optional<std::int64_t> seed;
   };
 
   explicit Machine(Host& host, Options options);
@@ -111,7 +112,7 @@ class Machine {
   Clock clock_;
   Random random_;
   Speaker speaker_;
-  std::optional<float> seedOverride_;
+  std::optional<std::int64_t> seedOverride_;
   ShowTime now_ = 0;
   std::int64_t lastSlot_ = -1;
   std::int64_t frames_ = 0;

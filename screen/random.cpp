@@ -1,5 +1,6 @@
 #include "screen/random.hpp"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -20,7 +21,18 @@ std::uint32_t Rotl(std::uint32_t x, int k) {
 }  // namespace
 
 void Random::Seed(float seed) {
-  std::uint64_t state = std::bit_cast<std::uint32_t>(seed);
+  SeedState(std::bit_cast<std::uint32_t>(seed));
+}
+
+void Random::SeedWhole(std::int64_t seed) {
+  seed = std::clamp(seed, -kMaxWholeSeed, kMaxWholeSeed);
+  const auto asFloat = static_cast<float>(seed);
+  if (static_cast<std::int64_t>(asFloat) == seed) return Seed(asFloat);
+  // Float bits fill the states below 2^32; these land from 2^32 + 1 up.
+  SeedState(static_cast<std::uint64_t>(seed + 2 * (kMaxWholeSeed + 1)));
+}
+
+void Random::SeedState(std::uint64_t state) {
   for (int i = 0; i < 4; i += 2) {
     const std::uint64_t v = SplitMix(state);
     s_[i] = static_cast<std::uint32_t>(v);

@@ -83,8 +83,9 @@ class SpanFill {
   std::uint8_t* Row(int y) { return fb_.data() + static_cast<std::size_t>(y) * kWidth; }
 
   void Paint(int left, int right, int y) {
-    std::memset(Row(y) + left, paint_, static_cast<std::size_t>(right - left + 1));
-    result_.painted += right - left + 1;
+    const int width = right - left + 1;
+    std::memset(Row(y) + left, paint_, static_cast<std::size_t>(width));
+    result_.painted += width;
     result_.top = std::min(result_.top, y);
     result_.bottom = std::max(result_.bottom, y);
   }

@@ -1,5 +1,6 @@
 // One 8x16 code page 437 glyph drawn into a text cell: set bits in the colour, the rest 0.
 // Row bytes come from the embedded font; bit 7 is the leftmost pixel. Clipped at the edges.
+#include <cstddef>
 #include <cstdint>
 
 #include "screen/font8x16.hpp"
@@ -9,7 +10,7 @@ namespace screen::raster {
 
 void Glyph(Framebuffer& fb, int x, int y, std::uint8_t code, int colour) {
   const auto c = static_cast<std::uint8_t>(colour & 15);
-  const std::uint8_t* rows = &kFont8x16[code * 16];
+  const std::uint8_t* rows = &kFont8x16[std::size_t{code} * 16];
   for (int row = 0; row < 16; ++row) {
     const std::int64_t py = std::int64_t{y} + row;
     if (py < 0 || py >= kHeight) continue;

@@ -171,7 +171,8 @@ void FilledBox(Framebuffer& fb, int x1, int y1, int x2, int y2, int colour) {
   const int top = std::max(std::min(y1, y2), 0);
   const int bottom = std::min(std::max(y1, y2), kHeight - 1);
   if (left > right || top > bottom) return;
-  const auto count = static_cast<std::size_t>(right - left + 1);
+  const int width = right - left + 1;
+  const auto count = static_cast<std::size_t>(width);
   for (int y = top; y <= bottom; ++y) {
     FillRow(fb.data() + static_cast<std::ptrdiff_t>(y) * kWidth + left, count, c);
   }

@@ -3,7 +3,8 @@
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
-#          the manual pages' and validators' tools (the install test checks what it installs)
+#          the manual pages' and validators' tools (the install test checks what it installs),
+#          and ffmpeg for the video tests
 #   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peers, and gifsicle, the GIF size peer
@@ -31,7 +32,7 @@ PACKAGE="$INSTALL_CHECK debhelper dpkg-dev fakeroot lintian"
 task="${1:-run}"
 case "$task" in
   run) wanted="$RUN" ;;
-  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK" ;;
+  test) wanted="$RUN $TEST $WEB $INSTALL_CHECK $VIDEO" ;;
   web) wanted="$RUN $WEB" ;;
   fuzz) wanted="$RUN $FUZZ" ;;
   bench) wanted="$RUN $BENCH" ;;
@@ -51,9 +52,11 @@ done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
   echo "Installing:$missing"
-  $SUDO apt-get update -qq
+  # Another install running at the same time holds dpkg's lock: wait for it rather than fail.
+  wait_lock="-o DPkg::Lock::Timeout=600"
+  $SUDO apt-get $wait_lock update -qq
   # console-data asks for a keymap on install; the show needs only its fonts.
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
 # The page's test drives Chromium with playwright-core, pinned in tests/web/package-lock.json and

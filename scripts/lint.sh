@@ -14,7 +14,7 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_EXPORT_COMPILE_COMMANDS=ON -DDRELVANOMIRA_TESTS=ON -DDRELVANOMIRA_WERROR=ON > /dev/null
 cmake --build "$build" -j "$jobs"
 # The benchmarks are built only on request, and only where Google Benchmark is found.
-if cmake --build "$build" --target help | grep -q ' drelvanomira-bench$'; then
+if cmake --build "$build" --target help | grep ' drelvanomira-bench$' > /dev/null; then
   cmake --build "$build" -j "$jobs" --target drelvanomira-bench
 fi
 

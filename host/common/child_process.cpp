@@ -110,6 +110,33 @@ class Plumbing {
   std::vector<int> childEnds_, ourEnds_;
 };
 
+// How the child starts: every stop signal and SIGPIPE at its default (one we ignore would stay
+// ignored in the child), and in a process group of its own when asked.
+class SpawnAttributes {
+ public:
+  explicit SpawnAttributes(bool ownProcessGroup) {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT})
+      sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    short flags = POSIX_SPAWN_SETSIGDEF;
+    if (ownProcessGroup) {
+      flags = static_cast<short>(flags | POSIX_SPAWN_SETPGROUP);
+      posix_spawnattr_setpgroup(&attributes_, 0);
+    }
+    posix_spawnattr_setflags(&attributes_, flags);
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
 }  // namespace
 
 std::optional<std::string> FindOnPath(std::string_view program, std::string_view searchPath) {
@@ -174,12 +201,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     return false;
   }
 
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  if (options.ownProcessGroup) {
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    posix_spawnattr_setpgroup(&attributes, 0);
-  }
+  const SpawnAttributes attributes(options.ownProcessGroup);
   std::vector<std::string> args = argv;
   std::vector<char*> argp = Pointers(args);
   std::vector<std::string> environment;
@@ -189,9 +211,8 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
     envp = Pointers(environment);
   }
   pid_t pid = -1;
-  const int fault = posix_spawn(&pid, argp[0], plumbing.actions(), &attributes, argp.data(),
+  const int fault = posix_spawn(&pid, argp[0], plumbing.actions(), attributes.get(), argp.data(),
                                 envp.empty() ? environ : envp.data());
-  posix_spawnattr_destroy(&attributes);
   if (fault != 0) {
     reason = std::strerror(fault);
     return false;
@@ -219,6 +240,43 @@ bool ChildProcess::Write(const void* data, std::size_t size) {
     }
     bytes += n;
     size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ChildProcess::Write(const void* data, std::size_t size, std::chrono::milliseconds stall,
+                         const std::function<bool()>& giveUp) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kTurn(100);
+  const auto* bytes = static_cast<const char*>(data);
+  auto lastTaken = Clock::now();
+  while (size > 0) {
+    if (input_ < 0) {
+      errno = EPIPE;
+      return false;
+    }
+    if (giveUp && giveUp()) {
+      errno = EINTR;
+      return false;
+    }
+    const auto waited =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastTaken);
+    if (waited >= stall) {
+      errno = ETIMEDOUT;
+      return false;
+    }
+    pollfd p{input_, POLLOUT, 0};
+    const int ready = poll(&p, 1, static_cast<int>(std::min(kTurn, stall - waited).count()));
+    if (ready < 0 && errno != EINTR) return false;
+    if (ready <= 0) continue;
+    const ssize_t n = send(input_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return false;
+    }
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+    lastTaken = Clock::now();
   }
   return true;
 }

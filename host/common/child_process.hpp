@@ -1,6 +1,7 @@
 // A program started beside ours with posix_spawn: no shell (the arguments pass as they are),
 // optionally fed through its standard input, its output discarded, passed on or captured, in
-// our process group or its own. Its end is read as an ExitStatus. A child still running when
+// our process group or its own, with SIGPIPE and the stop signals at their default actions
+// whatever ours are. Its end is read as an ExitStatus. A child still running when
 // the object goes away is killed and reaped, so none is ever left behind. POSIX only.
 #pragma once
 
@@ -8,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +57,11 @@ class ChildProcess {
   // Sends all of `data`; false when the program no longer reads (errno says why: EPIPE for a
   // program that has gone away, never a signal).
   bool Write(const void* data, std::size_t size);
+  // Sends all of `data` as Write does, but gives up when the program takes nothing for `stall`
+  // (errno ETIMEDOUT) or, checked every tenth of a second while it waits, when `giveUp` says so
+  // (errno EINTR).
+  bool Write(const void* data, std::size_t size, std::chrono::milliseconds stall,
+             const std::function<bool()>& giveUp);
   // Ends its input, so it sees the end of the stream.
   void CloseInput();
 

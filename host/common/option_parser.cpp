@@ -39,6 +39,15 @@ const Option* Find(const std::vector<Option>& table, const Spelling& s) {
   return &*row;
 }
 
+// Whether `word` reads as an option: any word of two dashes and a name, or -h or another option
+// of the table that a single dash may give ("-3" and "-i.mp4" are values).
+bool LooksLikeOption(const std::vector<Option>& table, const std::string& word) {
+  const std::optional<Spelling> spelling = Spell(word);
+  if (!spelling) return false;
+  if (spelling->dashes == "--" || word == "-h") return true;
+  return Find(table, *spelling) != nullptr;
+}
+
 }  // namespace
 
 OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std::string>& words) {
@@ -63,6 +72,11 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
       out.fault = spelling->value ? given + " takes no value" : option->take("");
     } else if (spelling->value) {
       out.fault = option->take(std::string(*spelling->value));
+    } else if (i + 1 < words.size() && LooksLikeOption(table, words[i + 1])) {
+      // `--gif --wav`: the value was forgotten, most likely; --gif=--wav says it was not.
+      out.fault = given + " needs a value (" + option->form + "), not the option ";
+      out.fault.append(words[i + 1]).append(" (write ").append(given).append("=");
+      out.fault.append(words[i + 1]).append(" for a value that begins so)");
     } else if (i + 1 < words.size()) {
       out.fault = option->take(words[++i]);
     } else {

@@ -32,7 +32,9 @@ struct OptionWords {
 };
 
 // Hands each option's value to its row's handler, in the order given. A value may begin with a
-// dash (`--seed -3`): the word after an option that takes one is always its value.
+// dash (`--seed -3`), but the word after an option is not taken as its value when it reads as
+// an option itself (`--gif --wav`, `--gif -h`): that is a fault, and `--gif=--wav` the way to
+// give such a value.
 OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std::string>& words);
 
 // The usual fault of a bad value, `--name "value" complaint`: BadValue("seed", "x",

@@ -2,11 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
-#include <cstdio>
 
 #include "host/common/option_parser.hpp"
-#include "screen/clock.hpp"
+#include "host/common/option_values.hpp"
 
 namespace headless {
 
@@ -14,25 +12,27 @@ const char* const kCaptureUsage =
     "usage: drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY T:KEY ...\"]\n"
     "                            [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]\n"
     "                            [--gif FILE] [--gif-min-delay CS] [--wav FILE]\n"
-    "                            [--video FILE.mp4|FILE.webm]";
+    "                            [--video FILE.mp4|FILE.webm] [--no-clobber]";
 
 const char* const kCaptureHelp =
     "usage: drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY T:KEY ...\"]\n"
     "                            [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]\n"
     "                            [--gif FILE] [--gif-min-delay CS] [--wav FILE]\n"
-    "                            [--video FILE.mp4|FILE.webm]\n"
+    "                            [--video FILE.mp4|FILE.webm] [--no-clobber]\n"
     "\n"
     "Runs the show headless, as fast as the CPU allows, with keys typed at chosen show times,\n"
     "and records what it showed. Times T are seconds of show time.\n"
     "\n"
-    "  --seed N          seed the random generator with N (default: the start clock)\n"
+    "  --seed N          seed the random generator with the whole number N, from\n"
+    "                    -4294967295 to 4294967295 (default: the start clock)\n"
     "  --clock HH:MM:SS.hh  the clock's reading when the show starts (default 12:00:00)\n"
     "  --keys \"T:KEY ...\"  type KEY at show time T; KEY is one printable character or\n"
     "                    Esc Enter Space Tab Backspace Up Down Left Right Home End PgUp PgDn\n"
     "                    Ins Del F1..F10\n"
     "  --from T          start the GIF, WAV and video at T (the first frame is the screen as\n"
     "                    it was at T)\n"
-    "  --until T         stop the run at T (default: when the show ends)\n"
+    "  --until T         stop the run at T (default: when the show ends); times go up to\n"
+    "                    900, where every run stops\n"
     "  --shot T:FILE.png the frame shown at T as an 8-bit indexed PNG; T \"end\": the last frame\n"
     "  --trace FILE      a JSON Lines trace of acts, frames, palette writes, tones and keys\n"
     "  --gif FILE        every frame as an animated GIF, timed by show time\n"
@@ -41,10 +41,16 @@ const char* const kCaptureHelp =
     "  --wav FILE        the speaker's sound, 48 kHz 16-bit mono\n"
     "  --video FILE      frames and sound at 60 frames a second, scaled 2x (.mp4: H.264 and\n"
     "                    AAC, .webm: VP9 and Opus); needs ffmpeg on PATH\n"
+    "  --no-clobber      refuse to replace a file that exists\n"
+    "  --version         print the version and exit\n"
     "\n"
+    "Each file is written beside its target under a temporary name and takes the target's\n"
+    "place only when the whole run has succeeded: a failed or interrupted run leaves every\n"
+    "file as it was.\n"
     "A progress bar is shown on a terminal when a run takes more than a second.\n"
     "Exit status: 0 done, 1 a file could not be written (or ffmpeg is missing or failed),\n"
-    "2 bad arguments, 3 the show ran 900 s of show time without ending.\n"
+    "2 bad arguments, 3 the show ran 900 s of show time without ending, 128 + the signal\n"
+    "when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped it (nothing is written then).\n"
     "\n"
     "Examples:\n"
     "  # the whole show (Esc in the opening plays the siren, Esc in the flight ends it)\n"
@@ -62,14 +68,6 @@ namespace {
 
 constexpr int kMaxGifMinDelay = 100;
 
-std::optional<float> ParseSeed(const std::string& text) {
-  float value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
 std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
   int value = 0;
   const char* end = text.data() + text.size();
@@ -83,38 +81,22 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-std::string Seconds(screen::ShowTime t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", screen::ToSeconds(t));
-  return buf;
-}
-
 // Each handler stores a good value and returns the fault of a bad one (empty when good).
 
-std::string TakeSeed(const std::string& value, std::optional<float>& seed) {
-  seed = ParseSeed(value);
-  return seed ? "" : hostcommon::BadValue("seed", value, "is not a number");
-}
-
-std::string TakeClock(const std::string& value, double& clockStart) {
-  if (screen::ParseTimeOfDay(value.c_str(), clockStart)) return "";
-  return hostcommon::BadValue("clock", value, "is not HH:MM:SS or HH:MM:SS.hh");
-}
-
-std::string TakeKeys(const std::string& value, std::vector<hostcommon::ScriptedKey>& keys) {
-  std::string fault;
-  const auto more = hostcommon::ParseKeyScript(value, fault);
-  if (!more) return "--keys: " + fault;
-  keys.insert(keys.end(), more->begin(), more->end());
-  return "";
-}
-
-// --from and --until.
-template <typename Time>
-std::string TakeTime(const char* name, const std::string& value, Time& time) {
+// A time of --from, --until or --shot: a number of seconds within the run's limit.
+std::optional<screen::ShowTime> RunTime(const std::string& value) {
   const auto t = hostcommon::ParseShowSeconds(value);
-  if (!t) return hostcommon::BadValue(name, value, "is not a number of seconds from 0 to 1000000");
+  if (!t || *t > kRunLimit) return std::nullopt;
+  return t;
+}
+
+// --from and --until, and the value as typed.
+template <typename Time>
+std::string TakeTime(const char* name, const std::string& value, Time& time, std::string& text) {
+  const auto t = RunTime(value);
+  if (!t) return hostcommon::BadValue(name, value, "is not a number of seconds from 0 to 900");
   time = *t;
+  text = value;
   return "";
 }
 
@@ -122,11 +104,12 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
   const std::size_t colon = value.find(':');
   if (colon == std::string::npos || colon + 1 == value.size())
     return hostcommon::BadValue("shot", value, "is not T:FILE.png");
-  ShotRequest shot{std::nullopt, value.substr(colon + 1)};
+  ShotRequest shot{std::nullopt, value.substr(colon + 1), "", value};
   const std::string time = value.substr(0, colon);
   if (time != "end") {
-    shot.at = hostcommon::ParseShowSeconds(time);
-    if (!shot.at) return "--shot time \"" + time + "\" is not a number of seconds or \"end\"";
+    shot.at = RunTime(time);
+    if (!shot.at)
+      return "--shot time \"" + time + "\" is not a number of seconds from 0 to 900 or \"end\"";
   }
   shots.push_back(std::move(shot));
   return "";
@@ -161,17 +144,19 @@ hostcommon::Option PathOption(const char* name, std::optional<std::string>& path
 std::vector<hostcommon::Option> CaptureOptionTable(CaptureOptions& o) {
   using Value = const std::string&;
   return {
-      {"seed", "N", [&o](Value v) { return TakeSeed(v, o.seed); }},
-      {"clock", "HH:MM:SS.hh", [&o](Value v) { return TakeClock(v, o.clockStart); }},
-      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return TakeKeys(v, o.keys); }},
-      {"from", "T", [&o](Value v) { return TakeTime("from", v, o.window.from); }},
-      {"until", "T", [&o](Value v) { return TakeTime("until", v, o.window.until); }},
+      {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
+      {"clock", "HH:MM:SS.hh", [&o](Value v) { return hostcommon::TakeClock(v, o.clockStart); }},
+      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
+      {"from", "T", [&o](Value v) { return TakeTime("from", v, o.window.from, o.fromText); }},
+      {"until", "T", [&o](Value v) { return TakeTime("until", v, o.window.until, o.untilText); }},
       {"shot", "T:FILE.png", [&o](Value v) { return TakeShot(v, o.shots); }},
       PathOption("trace", o.tracePath),
       PathOption("gif", o.gifPath),
       {"gif-min-delay", "CS", [&o](Value v) { return TakeGifMinDelay(v, o.gifMinDelay); }},
       PathOption("wav", o.wavPath),
       {"video", "FILE.mp4|FILE.webm", [&o](Value v) { return TakeVideo(v, o.videoPath); }},
+      hostcommon::FlagOption("no-clobber", o.noClobber),
+      hostcommon::FlagOption("version", o.version),
   };
 }
 
@@ -179,7 +164,7 @@ std::vector<hostcommon::Option> CaptureOptionTable(CaptureOptions& o) {
 std::string CheckCombination(const CaptureOptions& options) {
   const RecordingWindow& window = options.window;
   if (window.until && window.from >= *window.until)
-    return "--from " + Seconds(window.from) + " is not before --until " + Seconds(*window.until);
+    return "--from " + options.fromText + " is not before --until " + options.untilText;
   return "";
 }
 

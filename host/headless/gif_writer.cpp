@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "host/common/output_path.hpp"
 #include "screen/pixel_table.hpp"
 
 namespace headless {
@@ -38,6 +37,14 @@ unsigned AttributesIn(const std::uint8_t* row) {
   return used;
 }
 
+// giflib's fault in words; a failed write in the system's ("No space left on device").
+std::string GifFault(int fault) {
+  if (fault == E_GIF_ERR_WRITE_FAILED || fault == E_GIF_ERR_DISK_IS_FULL ||
+      fault == E_GIF_ERR_CLOSE_FAILED)
+    return std::strerror(errno);
+  return GifErrorString(fault);
+}
+
 }  // namespace
 
 GifWriter::GifWriter(RecordingWindow window, int minDelayCs)
@@ -51,12 +58,8 @@ GifWriter::~GifWriter() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
 }
 
-bool GifWriter::Open(const std::string& path, std::string& reason) {
-  if (auto fault = hostcommon::CheckOutputPath(path)) {
-    reason = *fault;
-    return false;
-  }
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool GifWriter::Open(const std::string& writePath, const std::string& name, std::string& reason) {
+  const int fd = open(writePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) {
     reason = std::strerror(errno);
     return false;
@@ -69,7 +72,7 @@ bool GifWriter::Open(const std::string& path, std::string& reason) {
     return false;
   }
   EGifSetGifVersion(gif_, true);
-  path_ = path;
+  path_ = name;
   return true;
 }
 
@@ -207,7 +210,7 @@ bool GifWriter::WriteHeader(const screen::Palette& palette) {
       EGifPutExtensionBlock(gif_, 11, kLoopApp) == GIF_ERROR ||
       EGifPutExtensionBlock(gif_, 3, kLoopForever) == GIF_ERROR ||
       EGifPutExtensionTrailer(gif_) == GIF_ERROR) {
-    Fail(GifErrorString(gif_->Error));
+    Fail(GifFault(gif_->Error));
     return false;
   }
   return true;
@@ -238,10 +241,7 @@ bool GifWriter::WriteImage(int left, int top, int width, int height, const std::
     ok = EGifPutLine(gif_, row.data(), width) != GIF_ERROR;
   }
   if (!ok) {
-    const int fault = gif_->Error;
-    Fail(fault == E_GIF_ERR_WRITE_FAILED
-             ? std::string(GifErrorString(fault)) + " (" + std::strerror(errno) + ")"
-             : GifErrorString(fault));
+    Fail(GifFault(gif_->Error));
     return false;
   }
   ++framesWritten_;
@@ -258,10 +258,7 @@ void GifWriter::Close() {
   int status = 0;
   const int result = EGifCloseFile(gif_, &status);
   gif_ = nullptr;
-  if (result == GIF_ERROR && error_.empty())
-    error_ = path_ + ": " +
-             (status == E_GIF_ERR_CLOSE_FAILED ? std::string(std::strerror(errno))
-                                               : std::string(GifErrorString(status)));
+  if (result == GIF_ERROR && error_.empty()) error_ = path_ + ": " + GifFault(status);
 }
 
 }  // namespace headless

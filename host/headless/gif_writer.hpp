@@ -35,7 +35,9 @@ class GifWriter : public Recorder {
   GifWriter& operator=(const GifWriter&) = delete;
 
   // Creates the file; false with `reason` when it cannot be written.
-  bool Open(const std::string& path, std::string& reason);
+  bool Open(const std::string& path, std::string& reason) { return Open(path, path, reason); }
+  // Writes to `writePath` (a temporary, say), naming the file `name` in faults.
+  bool Open(const std::string& writePath, const std::string& name, std::string& reason);
 
   void OnPresent(const screen::Frame& frame) override;
   // Writes the last frame and closes the file.

@@ -15,9 +15,11 @@ ShotWriter::ShotWriter(std::vector<ShotRequest> shots) : shots_(std::move(shots)
 
 void ShotWriter::WriteDue(std::optional<screen::ShowTime> before) {
   while (next_ < shots_.size() && (!before || (shots_[next_].at && *shots_[next_].at < *before))) {
+    const ShotRequest& shot = shots_[next_];
     std::string reason;
-    if (!WriteIndexedPng(shots_[next_].path, last_, lastPalette_, reason) && error_.empty())
-      error_ = shots_[next_].path + ": " + reason;
+    if (!WriteIndexedPng(shot.writeTo.empty() ? shot.path : shot.writeTo, last_, lastPalette_,
+                         reason))
+      errors_.push_back(shot.path + ": " + reason);
     ++next_;
   }
 }

@@ -13,6 +13,8 @@ namespace headless {
 struct ShotRequest {
   std::optional<screen::ShowTime> at;  // nullopt: the last frame of the run
   std::string path;
+  std::string writeTo;  // where the picture goes (a temporary, say); `path` when empty
+  std::string given;    // the request as typed ("8:flight.png"), for messages
 };
 
 class ShotWriter : public Recorder {
@@ -22,8 +24,8 @@ class ShotWriter : public Recorder {
   void OnPresent(const screen::Frame& frame) override;
   void OnEnd(screen::ShowTime t) override;
 
-  // The first write that failed: "path: reason"; empty when all went well.
-  const std::string& error() const { return error_; }
+  // Every write that failed, each "path: reason", in time order; empty when all went well.
+  const std::vector<std::string>& errors() const { return errors_; }
 
  private:
   void WriteDue(std::optional<screen::ShowTime> before);
@@ -32,7 +34,7 @@ class ShotWriter : public Recorder {
   std::size_t next_ = 0;
   screen::Framebuffer last_{};
   screen::Palette lastPalette_;
-  std::string error_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace headless

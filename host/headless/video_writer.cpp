@@ -3,14 +3,15 @@
 // end.
 #include "host/headless/video_writer.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
-#include "host/common/output_path.hpp"
 #include "screen/palette.hpp"
 
 namespace headless {
@@ -22,19 +23,28 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 }
 
 // Options for ffmpeg: its own process group, so a terminal's Ctrl+C reaches the tool alone,
-// which then stops it.
+// which then stops it; its messages captured, for the fault that quotes them.
 hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput) {
   hostcommon::ChildProcess::Options options;
   options.feedInput = feedInput;
   options.ownProcessGroup = true;
+  options.err = hostcommon::ChildProcess::Output::Capture;
   return options;
+}
+
+// A path as ffmpeg reads it: a file, whatever the name looks like ("-i.mp4", "pipe:1.mp4").
+std::string FileUrl(const std::string& path) {
+  return "file:" + path;
 }
 
 }  // namespace
 
-VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg)
+VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg, std::function<bool()> stop,
+                         std::chrono::milliseconds stall)
     : window_(window),
       ffmpeg_(std::move(ffmpeg)),
+      stop_(std::move(stop)),
+      stall_(stall),
       audio_(window),
       pixels_(std::make_unique<screen::Framebuffer>()),
       frame_(screen::kPixels + kPaletteBytes) {}
@@ -43,27 +53,18 @@ VideoWriter::~VideoWriter() {
   if (encoding_) {
     encoder_.Kill(SIGKILL);
     encoder_.Wait();
-    RemoveHelperFiles();
   }
 }
 
-std::vector<std::string> VideoWriter::HelperFiles(const std::string& path) {
-  return {path + ".video-part", path + ".audio-part.wav"};
-}
-
-bool VideoWriter::Open(const std::string& path, std::string& reason) {
-  path_ = path;
-  webm_ = EndsWith(path, ".webm");
-  const std::vector<std::string> helpers = HelperFiles(path);
-  videoPart_ = helpers[0];
-  audioPart_ = helpers[1];
-  for (const std::string& p : {path, videoPart_}) {
-    if (auto fault = hostcommon::CheckOutputPath(p)) {
-      reason = *fault;
-      return false;
-    }
-  }
-  if (!audio_.Open(audioPart_, reason)) return false;
+bool VideoWriter::Open(const std::string& name, const std::string& writePath,
+                       const std::string& videoPart, const std::string& audioPart,
+                       std::string& reason) {
+  path_ = name;
+  writePath_ = writePath;
+  webm_ = EndsWith(name, ".webm");
+  videoPart_ = videoPart;
+  audioPart_ = audioPart;
+  if (!audio_.Open(audioPart_, name, reason)) return false;
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", screen::kWidth, screen::kHeight);
   // The palette is applied first (scaling paletted pixels directly rounds some colours by one),
@@ -72,32 +73,23 @@ bool VideoWriter::Open(const std::string& path, std::string& reason) {
   char scale[80];
   std::snprintf(scale, sizeof scale, "format=rgb24,scale=iw*%d:ih*%d:flags=neighbor,format=rgb24",
                 kScale, kScale);
-  std::vector<std::string> args = {ffmpeg_,
-                                   "-hide_banner",
-                                   "-loglevel",
-                                   "error",
-                                   "-y",
-                                   "-f",
-                                   "rawvideo",
-                                   "-pix_fmt",
-                                   "pal8",
-                                   "-video_size",
-                                   size,
-                                   "-framerate",
-                                   std::to_string(kFrameRate),
-                                   "-i",
-                                   "pipe:0",
-                                   "-vf",
-                                   scale};
+  std::vector<std::string> args = {ffmpeg_,       "-hide_banner",
+                                   "-nostdin",    "-loglevel",
+                                   "error",       "-y",
+                                   "-f",          "rawvideo",
+                                   "-pix_fmt",    "pal8",
+                                   "-video_size", size,
+                                   "-framerate",  std::to_string(kFrameRate),
+                                   "-i",          "pipe:0",
+                                   "-vf",         scale};
   if (webm_)
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-b:v", "0", "-crf", "30"});
   else
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
-  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", videoPart_});
+  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(videoPart_)});
   if (!encoder_.Start(args, FfmpegOptions(true), reason)) {
     reason = ffmpeg_ + ": " + reason;
-    unlink(audioPart_.c_str());  // the video part is ffmpeg's, and it never started
     return false;
   }
   encoding_ = true;
@@ -127,10 +119,23 @@ void VideoWriter::WriteFramesBefore(screen::ShowTime t) {
       MakeFrame();
       changed_ = false;
     }
-    if (!encoder_.Write(frame_.data(), frame_.size())) {
-      Fail("ffmpeg stopped taking frames (" + std::string(std::strerror(errno)) + ")");
+    if (!encoder_.Write(frame_.data(), frame_.size(), stall_, stop_)) {
+      const int fault = errno;
+      if (fault == EINTR) {
+        Fail("interrupted");
+      } else if (fault == ETIMEDOUT) {
+        Fail("ffmpeg took no frame for " + std::to_string(stall_.count() / 1000) +
+             " s; stopped it");
+      } else {
+        // It went away: what it said, and how it ended, tell why (a full disk, say).
+        encoding_ = false;
+        Finish(encoder_, stall_, "encoding the frames");
+        if (error_.empty()) Fail("ffmpeg stopped taking frames" + LastWords());
+      }
       return;
     }
+    // Its messages, as they come, so that it never waits on us to read them.
+    encoder_.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(0));
     ++next_;
   }
 }
@@ -143,6 +148,46 @@ void VideoWriter::OnPresent(const screen::Frame& frame) {
   changed_ = true;
 }
 
+std::string VideoWriter::LastWords() const {
+  const std::size_t end = said_.find_last_not_of("\r\n ");
+  if (end == std::string::npos) return "";
+  const std::size_t newline = said_.find_last_of('\n', end);
+  const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
+  return ": " + said_.substr(start, end + 1 - start);
+}
+
+bool VideoWriter::Finish(hostcommon::ChildProcess& child, std::chrono::milliseconds limit,
+                         const char* doing) {
+  using Clock = std::chrono::steady_clock;
+  child.CloseInput();
+  const auto started = Clock::now();
+  std::optional<hostcommon::ExitStatus> status;
+  while (!(status = child.WaitFor(std::chrono::milliseconds(0)))) {
+    if (stop_ && stop_()) {
+      child.Kill(SIGKILL);
+      child.Wait();
+      Fail("interrupted");
+      return false;
+    }
+    if (limit.count() > 0 && Clock::now() - started >= limit) {
+      child.Kill(SIGKILL);
+      child.Wait();
+      Fail(std::string("ffmpeg did not end for ") + std::to_string(limit.count() / 1000) +
+           " s after its input ended; stopped it");
+      return false;
+    }
+    child.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(100));
+  }
+  while (
+      child.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(0))) {
+  }
+  if (!status->Succeeded()) {
+    Fail(std::string("ffmpeg failed ") + doing + " (" + status->Text() + ")" + LastWords());
+    return false;
+  }
+  return true;
+}
+
 void VideoWriter::OnEnd(screen::ShowTime t) {
   audio_.OnEnd(t);
   if (!encoding_) return;
@@ -151,48 +196,46 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   if (next_ == 0) WriteFramesBefore(FrameTime(0) + 1);  // a window too short for a frame: one
   if (!encoding_) return;
   encoding_ = false;
-  const hostcommon::ExitStatus status = encoder_.Wait();
-  if (!status.Succeeded()) {
-    Fail("ffmpeg failed encoding the frames (" + status.Text() + ")");
-    return;
-  }
+  if (!Finish(encoder_, stall_, "encoding the frames")) return;
   if (!audio_.error().empty()) {
-    error_ = audio_.error();
-    RemoveHelperFiles();
+    if (error_.empty()) error_ = audio_.error();
     return;
   }
-  std::vector<std::string> args = {ffmpeg_, "-hide_banner", "-loglevel", "error",    "-y",
-                                   "-i",    videoPart_,     "-i",        audioPart_, "-map",
-                                   "0:v:0", "-map",         "1:a:0",     "-c:v",     "copy"};
+  said_.clear();
+  std::vector<std::string> args = {ffmpeg_,    "-hide_banner",
+                                   "-nostdin", "-loglevel",
+                                   "error",    "-y",
+                                   "-i",       FileUrl(videoPart_),
+                                   "-i",       FileUrl(audioPart_),
+                                   "-map",     "0:v:0",
+                                   "-map",     "1:a:0",
+                                   "-c:v",     "copy"};
   if (webm_)
-    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k"});
+    args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k", "-f", "webm"});
   else
-    args.insert(args.end(), {"-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart"});
-  args.push_back(path_);
+    args.insert(args.end(),
+                {"-c:a", "aac", "-b:a", "160k", "-movflags", "+faststart", "-f", "mp4"});
+  args.push_back(FileUrl(writePath_));
   hostcommon::ChildProcess mux;
   std::string reason;
   if (!mux.Start(args, FfmpegOptions(false), reason)) {
     Fail(ffmpeg_ + ": " + reason);
     return;
   }
-  const hostcommon::ExitStatus muxStatus = mux.Wait();
-  RemoveHelperFiles();
-  if (!muxStatus.Succeeded())
-    Fail("ffmpeg failed joining the picture and the sound (" + muxStatus.Text() + ")");
+  // Joining copies the picture and encodes the sound: no limit but the stop signals.
+  if (!Finish(mux, std::chrono::milliseconds(0), "joining the picture and the sound")) return;
+  struct stat info {};
+  if (stat(writePath_.c_str(), &info) != 0 || info.st_size == 0)
+    Fail("ffmpeg ended successfully but wrote nothing");
 }
 
 void VideoWriter::Fail(const std::string& reason) {
   if (error_.empty()) error_ = path_ + ": " + reason;
   if (encoding_) {
     encoding_ = false;
+    encoder_.Kill(SIGKILL);
     encoder_.Wait();
   }
-  RemoveHelperFiles();
-}
-
-void VideoWriter::RemoveHelperFiles() {
-  unlink(videoPart_.c_str());
-  unlink(audioPart_.c_str());
 }
 
 }  // namespace headless

@@ -4,14 +4,22 @@
 // the frame last presented at or before that moment; the last frame is the last one before the
 // window's end. ffmpeg scales the frames 2x nearest-neighbour before its colour conversion, so
 // each 2x2 block of the 4:2:0 chroma covers exactly one screen pixel and colours do not bleed. The
-// sound is the WAV recording of the same window (WavWriter), written to a file beside the
-// output and joined with the encoded picture by a second ffmpeg run at the end; both helper
-// files are removed afterwards. .mp4 gets H.264 and AAC, .webm VP9 and Opus. ffmpeg runs in
-// its own process group; a writer destroyed before the run's end (an interrupted run) stops and
-// reaps it and removes the helper files.
+// sound is the WAV recording of the same window (WavWriter), written to a helper file and joined
+// with the encoded picture (the other helper file) by a second ffmpeg run at the end. .mp4 gets
+// H.264 and AAC, .webm VP9 and Opus. Every path reaches ffmpeg as a file: URL, so no name is
+// taken for an option or a protocol.
+//
+// ffmpeg is watched: it runs in its own process group, with its messages captured (the last one
+// is quoted in a fault); one that takes no frame, or does not end once its input has, for `stall`
+// of wall time is killed with a fault saying so; one that ends without writing anything is a
+// fault; `stop` (the stop signals' flag) is checked while waiting on it, and a stop kills it at
+// once. A writer destroyed before the run's end kills and reaps it. The files themselves are the
+// caller's: it removes them.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,18 +37,20 @@ class VideoWriter : public Recorder {
   static constexpr int kFrameRate = 60;
   static constexpr int kPaletteBytes = 256 * 4;
 
+  static constexpr std::chrono::seconds kStall{30};
+
   // `ffmpeg`: the program's path.
-  VideoWriter(RecordingWindow window, std::string ffmpeg);
+  VideoWriter(RecordingWindow window, std::string ffmpeg, std::function<bool()> stop = {},
+              std::chrono::milliseconds stall = kStall);
   ~VideoWriter() override;
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // The files written beside `path` while recording, removed at the end.
-  static std::vector<std::string> HelperFiles(const std::string& path);
-
-  // Checks that `path` (ending in .mp4 or .webm) and its helper files can be written and starts
-  // the encoder; false with `reason` when that fails.
-  bool Open(const std::string& path, std::string& reason);
+  // Starts the encoder on a video named `name` (ending in .mp4 or .webm), written to
+  // `writePath`, with the two helper files `videoPart` and `audioPart` (which may exist: they
+  // are overwritten); false with `reason` when that fails.
+  bool Open(const std::string& name, const std::string& writePath, const std::string& videoPart,
+            const std::string& audioPart, std::string& reason);
 
   void OnPresent(const screen::Frame& frame) override;
   void OnTone(const screen::ToneEvent& tone) override { audio_.OnTone(tone); }
@@ -62,11 +72,18 @@ class VideoWriter : public Recorder {
   // frame_ from pixels_ and palette_.
   void MakeFrame();
   void Fail(const std::string& reason);
-  void RemoveHelperFiles();
+  // Waits for `child` to end, reading its messages, within `limit` (none when zero) and while
+  // `stop_` allows; its status, or a fault.
+  bool Finish(hostcommon::ChildProcess& child, std::chrono::milliseconds limit, const char* doing);
+  // What ffmpeg last said, in brackets after a space; empty when it said nothing.
+  std::string LastWords() const;
 
   RecordingWindow window_;
   std::string ffmpeg_;
-  std::string path_, videoPart_, audioPart_;
+  std::function<bool()> stop_;
+  std::chrono::milliseconds stall_;
+  std::string path_, writePath_, videoPart_, audioPart_;
+  std::string said_;  // ffmpeg's messages
   bool webm_ = false;
   WavWriter audio_;
   hostcommon::ChildProcess encoder_;

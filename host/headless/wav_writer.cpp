@@ -7,8 +7,6 @@
 #include <cstring>
 #include <span>
 
-#include "host/common/output_path.hpp"
-
 namespace headless {
 namespace {
 
@@ -26,23 +24,25 @@ void Put32(std::uint8_t* at, std::uint32_t v) {
   Put16(at + 2, static_cast<std::uint16_t>(v >> 16));
 }
 
+// A RIFF tag's characters, without the literal's terminating zero.
+template <std::size_t N>
+void PutTag(std::uint8_t* at, const char (&tag)[N]) {
+  std::copy_n(tag, N - 1, at);
+}
+
 }  // namespace
 
 WavWriter::~WavWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool WavWriter::Open(const std::string& path, std::string& reason) {
-  if (auto fault = hostcommon::CheckOutputPath(path)) {
-    reason = *fault;
-    return false;
-  }
-  file_ = std::fopen(path.c_str(), "wbe");
+bool WavWriter::Open(const std::string& writePath, const std::string& name, std::string& reason) {
+  file_ = std::fopen(writePath.c_str(), "wbe");
   if (file_ == nullptr) {
     reason = std::strerror(errno);
     return false;
   }
-  path_ = path;
+  path_ = name;
   if (!WriteHeader(0)) {
     reason = std::strerror(errno);
     std::fclose(file_);
@@ -54,9 +54,9 @@ bool WavWriter::Open(const std::string& path, std::string& reason) {
 
 bool WavWriter::WriteHeader(std::uint32_t dataBytes) {
   std::uint8_t h[kHeaderBytes];
-  std::memcpy(h, "RIFF", 4);
+  PutTag(h, "RIFF");
   Put32(h + 4, 36 + dataBytes);
-  std::memcpy(h + 8, "WAVEfmt ", 8);
+  PutTag(h + 8, "WAVEfmt ");
   Put32(h + 16, 16);  // the format chunk's size
   Put16(h + 20, 1);   // PCM
   Put16(h + 22, 1);   // mono
@@ -64,7 +64,7 @@ bool WavWriter::WriteHeader(std::uint32_t dataBytes) {
   Put32(h + 28, sound::kSampleRate * 2);  // bytes a second
   Put16(h + 32, 2);                       // bytes a sample
   Put16(h + 34, 16);                      // bits a sample
-  std::memcpy(h + 36, "data", 4);
+  PutTag(h + 36, "data");
   Put32(h + 40, dataBytes);
   return std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h &&
          std::fseek(file_, 0, SEEK_END) == 0;
@@ -79,8 +79,9 @@ void WavWriter::RenderTo(std::int64_t sample) {
     const std::span<float> out(chunk_.data(), n);
     synth_.Render(rendered_, out);
     // The part of this chunk inside the window.
-    const std::int64_t skip = std::clamp<std::int64_t>(first - rendered_, 0, n);
-    rendered_ += static_cast<std::int64_t>(n);
+    const auto count = static_cast<std::int64_t>(n);
+    const std::int64_t skip = std::clamp<std::int64_t>(first - rendered_, 0, count);
+    rendered_ += count;
     bytes_.resize(2 * (n - static_cast<std::size_t>(skip)));
     for (std::size_t i = static_cast<std::size_t>(skip); i < n; ++i)
       Put16(bytes_.data() + 2 * (i - skip), static_cast<std::uint16_t>(sound::ToPcm16(out[i])));
@@ -130,6 +131,7 @@ void WavWriter::OnEnd(screen::ShowTime t) {
 
 void WavWriter::Fail(const std::string& reason) {
   if (error_.empty()) error_ = path_ + ": " + reason;
+  // Nothing more goes to the file after a fault, so a full disk is not tried again and again.
   if (file_ != nullptr) std::fclose(file_);
   file_ = nullptr;
 }

@@ -57,7 +57,7 @@ void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
   const std::int64_t dueIn =
       std::chrono::duration_cast<std::chrono::nanoseconds>(nextDue - wall).count() *
       sound::kSampleRate / screen::kNanosPerSecond;
-  const std::int64_t queued = SDL_GetQueuedAudioSize(device_) / sizeof(float);
+  const auto queued = static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
   const AudioPlan plan = PlanAudio(queued - dueIn, pending, synth_.SilentFrom(next_));
 
   buffer_.resize(static_cast<std::size_t>(std::max(plan.silence, pending)));
@@ -71,8 +71,21 @@ void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
   next_ = end;
 }
 
-void AudioOut::Queue(const float* samples, std::int64_t count) {
-  if (count > 0) SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(float)));
+void AudioOut::Queue(float* samples, std::int64_t count) {
+  if (count <= 0) return;
+  if (volume_ != 1.0f)
+    for (std::int64_t i = 0; i < count; ++i) samples[i] *= volume_;
+  SDL_QueueAudio(device_, samples, static_cast<Uint32>(count * sizeof(float)));
+}
+
+void AudioOut::Silence() {
+  SDL_ClearQueuedAudio(device_);
+}
+
+void AudioOut::Restart() {
+  SDL_ClearQueuedAudio(device_);
+  synth_ = sound::ToneSynth();
+  next_ = 0;
 }
 
 }  // namespace sdlhost

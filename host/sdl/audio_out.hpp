@@ -34,15 +34,22 @@ class AudioOut {
   // samples before it and queues them (in pieces of a few milliseconds, so small steps of show
   // time cost little).
   void Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall, WallClock::time_point wall);
+  // Drops every sample still queued: the sound stops at once (as for a pause).
+  void Silence();
+  // A new show begins at show time 0: the synth starts afresh.
+  void Restart();
+  // The loudness, 0..1 of the show's usual level.
+  void SetVolume(float volume) { volume_ = volume; }
 
  private:
   explicit AudioOut(std::uint32_t device) : device_(device) {}
-  void Queue(const float* samples, std::int64_t count);
+  void Queue(float* samples, std::int64_t count);
 
   std::uint32_t device_;
   sound::ToneSynth synth_;
   std::int64_t next_ = 0;  // the synth sample to render next
   std::vector<float> buffer_;
+  float volume_ = 1.0f;
 };
 
 }  // namespace sdlhost

@@ -64,6 +64,8 @@ std::optional<NamedKey> Named(SDL_Keycode code) {
 KeyPress TranslateKeyDown(const SDL_Keysym& keysym) {
   const SDL_Keycode key = keysym.sym;
   if (key == SDLK_F11) return kToggle;
+  if (key == SDLK_PAUSE) return {KeyPress::Action::Pause, {}};
+  if (key == SDLK_F12) return {KeyPress::Action::Screenshot, {}};
   const std::optional<NamedKey> named = Named(key);
   if (named == NamedKey::Enter && (keysym.mod & KMOD_ALT) != 0) return kToggle;
   if (named) return Type(*named);

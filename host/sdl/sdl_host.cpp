@@ -5,6 +5,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -16,6 +20,8 @@
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
+#include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_window.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
 
@@ -23,6 +29,8 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* kTitle = "Drelvanomira";
+// The title while the show is paused ("pauzė": paused), in the show's own language.
+constexpr const char* kPausedTitle = "Drelvanomira (pauzė)";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
@@ -78,15 +86,18 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
 
 // Starts SDL's video on a driver that shows something, having asked a child process which kind of
 // renderer it gets; false (SDL shut down) with `error` saying why otherwise.
-bool StartVideo(RendererKind& kind, std::string& error) {
+bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   // Wayland needs a session's runtime directory; without one libwayland prints a complaint of its
   // own before SDL moves on. Unless the user chose a driver, leave Wayland out then.
-  if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
-      std::getenv("WAYLAND_DISPLAY") == nullptr)
+  // A window of another program is an X window.
+  if (x11)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
+           std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   kind = ProbeRenderer();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -105,10 +116,15 @@ bool StartVideo(RendererKind& kind, std::string& error) {
 
 // The show's window, hidden until it is set up, at the largest whole scale the display's usable
 // area holds.
-SDL_Window* MakeWindow() {
+SDL_Window* MakeWindow(const WindowSettings& settings) {
+  if (settings.foreignWindow) {
+    // SDL takes an X window id as its native handle.
+    return SDL_CreateWindowFrom(
+        std::bit_cast<void*>(static_cast<std::uintptr_t>(*settings.foreignWindow)));
+  }
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const int scale = InitialWindowScale(usable.w, usable.h);
+  const int scale = settings.scale ? *settings.scale : InitialWindowScale(usable.w, usable.h);
   return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                           screen::kWidth * scale, screen::kHeight * scale,
                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
@@ -166,27 +182,99 @@ bool ChooseDrawing(SDL_Window* window, RendererKind kind, Drawing& drawing, std:
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(std::string& error) {
-  hostcommon::InstallStopSignals();
+std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+  // A hang-up or a quit from the terminal ends the show as SIGTERM does; a closed pipe is not a
+  // reason to die.
+  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
+  std::signal(SIGPIPE, SIG_IGN);
   RendererKind kind = RendererKind::Unknown;
-  if (!StartVideo(kind, error)) return nullptr;
-  SDL_Window* window = MakeWindow();
-  Drawing drawing;
-  if (!ChooseDrawing(window, kind, drawing, error)) {
-    if (window) SDL_DestroyWindow(window);
+  if (!StartVideo(settings.foreignWindow.has_value(), kind, error)) return nullptr;
+  SDL_Window* window = MakeWindow(settings);
+  if (window == nullptr) {
+    error = SDL_GetError();
     SDL_Quit();
     return nullptr;
   }
-  // Set up before it is shown: the window appears as it stays, at its size and place.
-  SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
-  SDL_ShowWindow(window);
-  SDL_StartTextInput();
+  Drawing drawing;
+  if (!ChooseDrawing(window, kind, drawing, error)) {
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return nullptr;
+  }
+  const bool screensaver = settings.foreignWindow.has_value();
+  if (screensaver) {
+    SDL_ShowCursor(SDL_DISABLE);
+  } else {
+    // Set up before it is shown: the window appears as it stays, at its size and place.
+    SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
+    if (settings.fullScreen) {
+      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SDL_ShowCursor(SDL_DISABLE);
+    }
+    SDL_ShowWindow(window);
+    SDL_StartTextInput();
+  }
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
-  host->OpenAudio();
+  host->screensaver_ = screensaver;
+  if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
+  host->shotFolder_ = settings.shotFolder;
+  if (settings.sound) {
+    host->OpenAudio();
+    if (host->audio_) host->audio_->SetVolume(settings.volume);
+  }
   host->Redraw();
   SDL_PumpEvents();
   return host;
+}
+
+void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
+                        std::optional<hostcommon::Attract> attract) {
+  const bool paused = pacer_.paused();
+  pacer_ = Pacer();
+  lastLook_ = nextLook_ = 0;
+  if (paused) pacer_.Pause(WallNanos(WallClock::now()));
+  if (audio_) audio_->Restart();
+  keys_ = std::move(keys);
+  nextKey_ = 0;
+  attract_ = std::move(attract);
+}
+
+void SdlHost::OnAct(std::string_view name, screen::ShowTime t) {
+  if (attract_) attract_->OnAct(name, t);
+}
+
+void SdlHost::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
+  if (screensaver_ || rgba.size() != static_cast<std::size_t>(side) * side * 4) return;
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<std::uint8_t*>(rgba.data()), side, side, 32, side * 4, SDL_PIXELFORMAT_RGBA32);
+  if (icon == nullptr) return;
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
+}
+
+void SdlHost::TogglePause() {
+  const Pacer::Nanos wall = WallNanos(WallClock::now());
+  if (pacer_.paused()) {
+    pacer_.Resume(wall);
+    SDL_SetWindowTitle(window_, kTitle);
+  } else {
+    pacer_.Pause(wall);
+    if (audio_) audio_->Silence();  // no tone is left holding
+    SDL_SetWindowTitle(window_, kPausedTitle);
+  }
+}
+
+void SdlHost::SaveShot() {
+  if (!haveFrame_) return;
+  screen::Palette palette;
+  for (int i = 0; i < screen::kAttributes; ++i)
+    palette.Set(i, kept_.colours()[static_cast<std::size_t>(i)]);
+  std::string error;
+  if (const auto path = sdlhost::SaveShot(shotFolder_, kept_.pixels(), palette, error))
+    std::fprintf(stderr, "drelvanomira: saved the picture on screen as %s\n", path->c_str());
+  else
+    std::fprintf(stderr, "drelvanomira: cannot save the picture on screen: %s\n", error.c_str());
 }
 
 void SdlHost::OpenAudio() {
@@ -210,6 +298,8 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
+  if (attract_) attract_->TypeDue(now, keyboard);
   // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
   // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
   if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
@@ -220,7 +310,8 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
-    if (first && audio_) audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
+    if (first && audio_ && !pacer_.paused())
+      audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
     if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
       Pump(keyboard);
       lastPump_ = wall;
@@ -242,7 +333,7 @@ void SdlHost::PlayTone(const screen::ToneEvent& tone) {
 
 void SdlHost::Pump(screen::Keyboard& keyboard) {
   SDL_PumpEvents();
-  bool redraw = false;
+  PumpOutcome outcome;
   SDL_Event event;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     switch (event.type) {
@@ -250,41 +341,74 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
         closed_ = true;
         break;
       case SDL_WINDOWEVENT:
-        switch (event.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            closed_ = true;
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-            surfaceStale_ = true;  // a new surface, its pixels not yet written
-            redraw = true;
-            break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_RESTORED:
-            redraw = true;  // the show may not present again while it waits
-            break;
-          default:
-            break;
-        }
+        OnWindowEvent(event.window, outcome);
         break;
-      case SDL_KEYDOWN: {
-        const KeyPress press = TranslateKeyDown(event.key.keysym);
-        if (press.action == KeyPress::Action::Type) {
-          keyboard.Type(press.key);  // a full buffer drops the key
-        } else if (press.action == KeyPress::Action::ToggleFullScreen && event.key.repeat == 0) {
-          ToggleFullScreen();
-          redraw = true;
-        }
+      case SDL_KEYDOWN:
+        if (!screensaver_) OnKeyDown(event.key, keyboard, outcome);
         break;
-      }
       case SDL_TEXTINPUT:
+        if (screensaver_) break;
         for (const screen::KeyStroke key : TranslateText(event.text.text)) keyboard.Type(key);
         break;
       default:
         break;
     }
   }
-  if (redraw) Redraw();
+  if (foreignSize_) {
+    if (const auto size = foreignSize_->Changed()) {
+      // SDL takes the new size as its own (its surface and drawable are made again to fit).
+      SDL_SetWindowSize(window_, size->first, size->second);
+      surfaceStale_ = true;
+      outcome.redraw = true;
+    }
+  }
+  if (outcome.toggles % 2 == 1 && !closed_) {
+    ToggleFullScreen();
+    outcome.redraw = true;
+  }
+  if (outcome.redraw && !closed_) Redraw();
+}
+
+void SdlHost::OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      closed_ = true;
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      surfaceStale_ = true;  // a new surface, its pixels not yet written
+      outcome.redraw = true;
+      break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      outcome.redraw = true;  // the show may not present again while it waits
+      break;
+    default:
+      break;
+  }
+}
+
+void SdlHost::OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard,
+                        PumpOutcome& outcome) {
+  const KeyPress press = TranslateKeyDown(event.keysym);
+  // A key held down repeats for the show, never for the window's own keys.
+  const bool again = event.repeat != 0;
+  switch (press.action) {
+    case KeyPress::Action::Type:
+      keyboard.Type(press.key);  // a full buffer drops the key
+      break;
+    case KeyPress::Action::ToggleFullScreen:
+      outcome.toggles += again ? 0 : 1;
+      break;
+    case KeyPress::Action::Pause:
+      if (!again) TogglePause();
+      break;
+    case KeyPress::Action::Screenshot:
+      if (!again) SaveShot();
+      break;
+    case KeyPress::Action::Ignore:
+      break;
+  }
 }
 
 void SdlHost::Redraw() {

@@ -1,12 +1,15 @@
 // The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
-// largest whole scale with black bars, types the keys pressed into the show's keyboard, and
-// sleeps so that the show runs at the pace of its own show time on the wall clock: the show may
-// run up to one refresh ahead of the wall, and each frame waits until it is due, so the host
-// wakes about once a frame rather than whenever the show polls. Alt+Enter and
-// F11 toggle full screen (SDL's desktop mode; no display-mode switch). Closing the window, SIGINT
-// or SIGTERM end the show. Tones play on the default audio device, in step with show time; with
-// no device the show runs silent at the same pace. Where the only renderer would draw on the CPU,
-// there is none (and no GL is loaded to find that out: a child process asks): the frame is
+// largest whole scale with black bars, types the keys pressed (and those of a key script or the
+// attract mode, at their show times) into the show's keyboard, and sleeps so that the show runs
+// at the pace of its own show time on the wall clock: the show may run up to two refreshes ahead
+// of the wall, and each frame waits until it is due, so the host wakes a few dozen times a
+// second rather than whenever the show polls. Alt+Enter and F11 toggle full screen (SDL's
+// desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the frame on screen.
+// Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
+// frames go into a window of another program (xscreensaver's, or the root window), keys are not
+// read and the pointer is hidden. Tones play on the default audio device, in step with show time;
+// with no device the show runs silent at the same pace. Where the only renderer would draw on the
+// CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
 // written straight into the window's own pixels. Only the rows the machine reports changed, and
 // those using a colour the palette changed, are converted and sent to the display.
 #pragma once
@@ -15,10 +18,14 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "host/common/attract.hpp"
+#include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
 #include "host/sdl/kept_frame.hpp"
@@ -30,21 +37,45 @@ struct SDL_Texture;
 struct SDL_PixelFormat;
 struct SDL_Surface;
 struct SDL_Rect;
+struct SDL_WindowEvent;
+struct SDL_KeyboardEvent;
 
 namespace sdlhost {
+
+class ForeignWindowSize;
+
+struct WindowSettings {
+  bool fullScreen = false;
+  std::optional<int> scale;  // the window's starting whole scale; default the largest that fits
+  // Screensaver mode: the X window to draw into.
+  std::optional<unsigned long> foreignWindow;
+  bool sound = true;
+  float volume = 1.0f;  // of the show's usual level
+  std::string shotFolder = ".";
+};
 
 class SdlHost final : public screen::Host {
  public:
   // Opens the window. Without a usable display (no video driver starts, or SDL could only fall
   // back to an invisible one) returns nullptr and says why in `error`.
-  static std::unique_ptr<SdlHost> Open(std::string& error);
+  static std::unique_ptr<SdlHost> Open(const WindowSettings& settings, std::string& error);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
+  // A show begins at show time 0: the pace starts afresh, `keys` are typed at their show times
+  // and, with an attract mode, its keys too.
+  void BeginShow(std::vector<hostcommon::ScriptedKey> keys,
+                 std::optional<hostcommon::Attract> attract);
+
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
+  void OnAct(std::string_view name, screen::ShowTime t) override;
+
+  // The window's icon: `side` x `side` pixels of 8-bit RGBA.
+  void SetIcon(const std::vector<std::uint8_t>& rgba, int side);
+  bool closed() const { return closed_; }
 
   // Why there is no sound; empty when an audio device is playing.
   const std::string& audioError() const { return audioError_; }
@@ -54,8 +85,20 @@ class SdlHost final : public screen::Host {
   SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* texture);
   // Opens the default audio device; without one, audioError() says why.
   void OpenAudio();
+  // What a pump of the events leaves to do once they are all read. Full-screen toggles are
+  // counted and made once after the events: each one can take the window system a while, and a
+  // close request behind a burst of them must not wait.
+  struct PumpOutcome {
+    bool redraw = false;
+    int toggles = 0;
+  };
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
+  void OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome);
+  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
+  void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
+  void TogglePause();
+  void SaveShot();
   // Shows the last frame again, as after an expose or a resize.
   void Redraw();
   // Writes the changed rows of the last frame into the window surface and sends just them to the
@@ -88,7 +131,12 @@ class SdlHost final : public screen::Host {
   screen::ShowTime lastLook_ = 0;
   screen::ShowTime nextLook_ = 0;
   bool closed_ = false;
-  bool fullScreen_ = false;
+  bool screensaver_ = false;
+  std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
+  std::string shotFolder_;
+  std::vector<hostcommon::ScriptedKey> keys_;
+  std::size_t nextKey_ = 0;
+  std::optional<hostcommon::Attract> attract_;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;
   KeptFrame kept_;

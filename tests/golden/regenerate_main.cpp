@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     golden::ReplayFile file = checked->file;
     file.kept = checked->outcome.summary;
     const std::string text = golden::FormatReplayFile(file);
-    const std::string stem = dir + "/" + name;
+    const std::string stem = std::string(dir).append("/").append(name);
     if (!golden::WriteBytes(stem + ".data", bytes.data(), bytes.size(), error) ||
         !golden::WriteBytes(stem + ".replay", text.data(), text.size(), error)) {
       std::fprintf(stderr, "golden_regenerate: cannot write %s\n", error.c_str());

@@ -136,11 +136,13 @@ std::optional<ReplayFile> ReadReplayFile(const std::string& path, std::string& e
     } else if (inKept && key == "sound digest") {
       ok = ParseHex(value, kept.soundDigest);
     } else {
-      error = where + "unknown key \"" + key + "\"";
+      error = where;
+      error += "unknown key \"" + key + "\"";
       return std::nullopt;
     }
     if (!ok) {
-      error = where + "bad value for \"" + key + "\"";
+      error = where;
+      error += "bad value for \"" + key + "\"";
       return std::nullopt;
     }
   }

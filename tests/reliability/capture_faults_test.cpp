@@ -40,6 +40,7 @@ TEST(CaptureFaults, MalformedAndOutOfRangeOptionsExit2NamingTheFault) {
       {"--keys", "--keys needs a value"},
       {"--until -1", "--until \"-1\""},
       {"--until 1e7", "--until \"1e7\""},
+      {"--until 950", "--until \"950\" is not a number of seconds from 0 to 900"},
       {"--until 99999999999999999999999", "--until \"99999999999999999999999\""},
       {"--from -0.5", "--from \"-0.5\""},
       {"--from 10 --until 10", "--from 10 is not before --until 10"},
@@ -52,6 +53,9 @@ TEST(CaptureFaults, MalformedAndOutOfRangeOptionsExit2NamingTheFault) {
       {"--clock ''", "--clock \"\""},
       {"--seed nan", "--seed \"nan\""},
       {"--seed 1e39", "--seed \"1e39\""},
+      {"--seed 16777216.5", "--seed \"16777216.5\" is not a whole number"},
+      {"--gif --wav", "--gif needs a value (FILE), not the option --wav"},
+      {"--from 1e-12 --until 1e-11", "--from 1e-12 is not before --until 1e-11"},
       {"--gif-min-delay 0", "--gif-min-delay \"0\""},
       {"--gif-min-delay 101", "--gif-min-delay \"101\""},
       {"--gif-min-delay 1.5", "--gif-min-delay \"1.5\""},
@@ -69,10 +73,10 @@ TEST(CaptureFaults, MalformedAndOutOfRangeOptionsExit2NamingTheFault) {
 
 TEST(CaptureFaults, ExtremeButValidOptionsRunTheShowToItsEnd) {
   const char* cases[] = {
-      // A time limit far beyond the show's end: the show ends first.
-      "--until 1000000 --keys '1:a 4:Esc 30:b 31:c'",
+      // The longest time limit there is: the show ends first.
+      "--until 900 --keys '1:a 4:Esc 30:b 31:c'",
       "--clock 23:59:59.99 --keys '1:a 4:Esc 30:b 31:c'",
-      "--clock 00:00:00 --seed -3e38 --keys '0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 30:b 31:c'",
+      "--clock 00:00:00 --seed -4294967295 --keys '0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 0:Esc 30:b 31:c'",
       // Keys long after the show has ended change nothing.
       "--keys '1:? 2:x 3:Esc 4:? 5:x 30:? 31:x 32:c 1000000:Esc'",
   };

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr screen::ShowTime kRepeat = 30 * 1'000'000;  // 30 ms
+constexpr screen::ShowTime kRepeat = 30'000'000;  // 30 ms
 constexpr screen::ShowTime kLimit = headless::HeadlessHost::kDefaultLimit;
 
 // A headless host that also watches how full the keyboard gets after every turn.

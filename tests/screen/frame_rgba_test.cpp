@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -81,7 +82,7 @@ TEST(FrameRgba, TheShuffleLoopGivesThePortableLoopsPixelsOnRandomFramesAndPalett
       palette.Set(a, PackColor(component(random), component(random), component(random)));
     const detail::RgbaLookup lookup = detail::RgbaLookupFor(palette);
     // A count that is not the whole frame as well, so that the last block is checked on its own.
-    for (const std::size_t count : {std::size_t{kPixels}, std::size_t{16 * 7}}) {
+    for (const std::size_t count : {std::size_t{kPixels}, std::size_t{16} * 7}) {
       std::fill(portable.begin(), portable.end(), 0u);
       std::fill(shuffle.begin(), shuffle.end(), 0u);
       detail::ToRgbaPortable(fb->data(), count, lookup, portable.data());

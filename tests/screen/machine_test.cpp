@@ -195,7 +195,7 @@ TEST(MachineStop, AHostThatStopsEndsTheShowFromAnyWait) {
 TEST(MachineSeed, ASetSeedReplacesTheShowsOwnSeed) {
   headless::HeadlessHost host;
   Machine::Options options;
-  options.seed = 7.0f;
+  options.seed = 7;
   Machine a(host, options), b(host);
   a.SeedRandom(100.0f);
   b.SeedRandom(7.0f);

@@ -2,6 +2,7 @@
 #include "tests/soak/show_checks.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -107,7 +108,7 @@ bool ClosingLineShown(const screen::Framebuffer& fb) {
   const int top = 16 * (28 - 1);
   int left = 8 * (23 - 1);
   for (const char* c = kClosingLine; *c != '\0'; ++c, left += 8) {
-    const std::uint8_t* rows = &screen::kFont8x16[static_cast<std::uint8_t>(*c) * 16];
+    const std::uint8_t* rows = &screen::kFont8x16[std::size_t{static_cast<std::uint8_t>(*c)} * 16];
     for (int row = 0; row < 16; ++row) {
       for (int column = 0; column < 8; ++column) {
         const bool set = (rows[row] >> (7 - column)) & 1;

@@ -50,7 +50,8 @@ TEST(Soak, EveryShowEndsInOrderWithoutTrailsAndWithItsClosingLine) {
     options.clockStart = rng() % 4 == 0
                              ? 86400.0 - std::uniform_real_distribution<double>(0.01, 60)(rng)
                              : std::uniform_real_distribution<double>(0, 86400)(rng);
-    if (rng() % 2 == 0) options.seed = std::uniform_real_distribution<float>(-1e6f, 1e6f)(rng);
+    if (rng() % 2 == 0)
+      options.seed = std::uniform_int_distribution<std::int64_t>(-1000000, 1000000)(rng);
 
     headless::HeadlessHost host;
     ShowWatch watch;

@@ -52,9 +52,11 @@ TEST(OptionParser, HandsEachValueToItsRowInTheOrderGiven) {
       {{}, {}, false},
       {{"--scale", "2"}, {"scale=2"}, false},
       {{"--scale=2"}, {"scale=2"}, false},
-      // The word after an option that takes a value is its value, dashes and all.
+      // The word after an option that takes a value is its value, a dash and all, unless it
+      // reads as an option; then the joined form gives it.
       {{"--keys", "-1:a"}, {"keys=-1:a"}, false},
-      {{"--keys", "--mute"}, {"keys=--mute"}, false},
+      {{"--keys", "-"}, {"keys=-"}, false},
+      {{"--keys=--mute"}, {"keys=--mute"}, false},
       {{"--keys="}, {"keys="}, false},
       {{"--keys=1:a=b"}, {"keys=1:a=b"}, false},
       // The form a screensaver daemon passes, where the row allows it.
@@ -97,6 +99,19 @@ TEST(OptionParser, EachFaultIsOneLineNamingTheOptionAndItsForm) {
       {{"-root=1"}, "-root takes no value"},
       {{"--help=1"}, "--help takes no value"},
       {{"-help"}, "unknown option \"-help\""},
+      // A value forgotten before the next option: that option is not taken for it.
+      {{"--keys", "--mute"},
+       "--keys needs a value (T:KEY T:KEY ...), not the option --mute (write --keys=--mute for a "
+       "value that begins so)"},
+      {{"--keys", "--unknown"},
+       "--keys needs a value (T:KEY T:KEY ...), not the option --unknown (write --keys=--unknown "
+       "for a value that begins so)"},
+      {{"--keys", "-h"},
+       "--keys needs a value (T:KEY T:KEY ...), not the option -h (write --keys=-h for a value "
+       "that begins so)"},
+      {{"--window-id", "-root"},
+       "--window-id needs a value (ID), not the option -root (write --window-id=-root for a value "
+       "that begins so)"},
       // The handler's own fault, as it gave it.
       {{"--scale", "3"}, "--scale \"3\" is not 1 or 2"},
       {{"--scale="}, "--scale \"\" is not 1 or 2"},

@@ -37,7 +37,7 @@ std::string Describe(const CaptureOptions& o) {
 
 TEST(CaptureOptions, EqualsSpellingReadsLikeTheSpacedOne) {
   const std::vector<std::string> spaced = {
-      "--seed", "-7.5",      "--clock", "23:59:59.50", "--keys",          "9:b 2:Esc",
+      "--seed", "-7",        "--clock", "23:59:59.50", "--keys",          "9:b 2:Esc",
       "--from", "1.5",       "--until", "12",          "--shot",          "end:last.png",
       "--shot", "3:x=y.png", "--trace", "t.jsonl",     "--gif",           "g.gif",
       "--wav",  "s.wav",     "--video", "v.webm",      "--gif-min-delay", "7"};
@@ -81,13 +81,13 @@ TEST(CaptureOptions, FaultsOfTheWordsAndOfTheirCombination) {
 TEST(CaptureOptions, ParsesEveryOption) {
   std::string error;
   const auto o = ParseCaptureOptions(
-      {"--seed",          "42.5",      "--clock", "23:59:58.50", "--keys",  "1:a 2:Esc",
-       "--from",          "2.5",       "--until", "7.25",        "--shot",  "3:a.png",
-       "--shot",          "end:b.png", "--trace", "t.jsonl",     "--gif",   "a.gif",
-       "--gif-min-delay", "1",         "--wav",   "a.wav",       "--video", "a.webm"},
+      {"--seed",          "4294967295", "--clock", "23:59:58.50", "--keys",  "1:a 2:Esc",
+       "--from",          "2.5",        "--until", "7.25",        "--shot",  "3:a.png",
+       "--shot",          "end:b.png",  "--trace", "t.jsonl",     "--gif",   "a.gif",
+       "--gif-min-delay", "1",          "--wav",   "a.wav",       "--video", "a.webm"},
       error);
   ASSERT_TRUE(o) << error;
-  EXPECT_EQ(o->seed, 42.5f);
+  EXPECT_EQ(o->seed, 4294967295);
   EXPECT_DOUBLE_EQ(o->clockStart, 86398.5);
   EXPECT_EQ(o->keys.size(), 2u);
   EXPECT_EQ(o->window.from, FromSeconds(2.5));
@@ -120,7 +120,21 @@ TEST(CaptureOptions, RejectsBadArgumentsNamingTheFault) {
   } cases[] = {
       {{"--bogus"}, "unknown option \"--bogus\""},
       {{"--seed"}, "--seed needs a value"},
-      {{"--seed", "abc"}, "--seed \"abc\" is not a number"},
+      {{"--seed", "abc"}, "--seed \"abc\" is not a whole number"},
+      // A seed is exact: no fractions, nothing past the range, no rounding.
+      {{"--seed", "42.5"}, "--seed \"42.5\" is not a whole number"},
+      {{"--seed", "1e3"}, "--seed \"1e3\""},
+      {{"--seed", "4294967296"}, "--seed \"4294967296\""},
+      {{"--seed", "-4294967296"}, "--seed \"-4294967296\""},
+      // Nothing past the 900 s every run stops at.
+      {{"--until", "900.001"}, "--until \"900.001\" is not a number of seconds from 0 to 900"},
+      {{"--from", "950"}, "--from \"950\""},
+      {{"--shot", "901:x.png"}, "--shot time \"901\""},
+      // Numbers are quoted as typed, also those that round to the same show time.
+      {{"--from", "1e-12", "--until", "1e-11"}, "--from 1e-12 is not before --until 1e-11"},
+      {{"--from", "2.50", "--until", "2.5"}, "--from 2.50 is not before --until 2.5"},
+      // A forgotten value: the next option is not taken for it.
+      {{"--gif", "--wav", "x.wav"}, "--gif needs a value (FILE), not the option --wav"},
       {{"--clock", "25:00:00"}, "--clock \"25:00:00\""},
       {{"--keys", "1:Nope"}, "--keys: unknown key \"Nope\""},
       {{"--until", "-3"}, "--until \"-3\""},

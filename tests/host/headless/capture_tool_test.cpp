@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,7 +58,7 @@ bool ReadPng(const std::string& path, Png& out) {
   out.palette.assign(colours, colours + out.paletteSize);
   out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
   for (int y = 0; y < out.height; ++y)
-    png_read_row(png, out.pixels.data() + y * out.width, nullptr);
+    png_read_row(png, out.pixels.data() + std::ptrdiff_t{y} * out.width, nullptr);
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
   return true;
@@ -105,7 +106,9 @@ TEST_F(CaptureTool, AnUnwritableFileNamesItsPathAndReasonAndExits1) {
   if (hostcommon::FindOnPath("ffmpeg", path ? path : "")) options.push_back("--video ");
   for (const std::string& option : options) {
     const std::string missing = dir + "/no/such/dir/x" + (option == "--video " ? ".mp4" : ".out");
-    const Outcome o = RunTool("--until 1 " + option + missing);
+    std::string args = "--until 1 " + option;
+    args += missing;
+    const Outcome o = RunTool(args);
     EXPECT_EQ(o.status, 1) << option;
     EXPECT_NE(o.output.find("cannot write " + missing + ": No such file or directory"),
               std::string::npos)
@@ -175,8 +178,9 @@ TEST_F(CaptureTool, AVideoHasSixtyFramesASecondScaledTwiceAndTheSound) {
     SCOPED_TRACE(name);
     const std::string video = dir + "/" + name, shot = dir + "/at-1s.png";
     // Two seconds of the flight, and a shot of the moment one second in.
-    const Outcome o =
-        RunTool("--keys '4:Esc 14:Esc' --from 8 --until 10 --video " + video + " --shot 9:" + shot);
+    std::string args = "--keys '4:Esc 14:Esc' --from 8 --until 10 --video " + video;
+    args += " --shot 9:" + shot;
+    const Outcome o = RunTool(args);
     ASSERT_EQ(o.status, 0) << o.output;
     EXPECT_EQ(o.output, "");
     EXPECT_EQ(Probe(*ffprobe, video,

@@ -104,8 +104,8 @@ TEST_F(WavWriterTest, TonesStartOnTheSamplesOfTheirShowTimes) {
     return n;
   };
   const std::int64_t boundary = SampleAt(rec.tones[1].start);
-  EXPECT_NEAR(signChanges(boundary - 4800, boundary), 2 * 440 / 10, 2);
-  EXPECT_NEAR(signChanges(boundary, boundary + 2400), 2 * 1200 / 20, 2);
+  EXPECT_NEAR(signChanges(boundary - 4800, boundary), 2.0 * 440 / 10, 2);
+  EXPECT_NEAR(signChanges(boundary, boundary + 2400), 2.0 * 1200 / 20, 2);
 }
 
 TEST_F(WavWriterTest, AWindowHoldsTheSameSamplesAsTheWholeRecording) {

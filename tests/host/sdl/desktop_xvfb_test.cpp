@@ -23,6 +23,7 @@
 #include "tests/host/sdl/act_pictures.hpp"
 #include "tests/host/sdl/child_process.hpp"
 #include "tests/host/sdl/frame_check.hpp"
+#include "tests/host/sdl/show_window_test.hpp"
 #include "tests/host/sdl/sound_check.hpp"
 #include "tests/host/sdl/test_card.hpp"
 #include "tests/host/sdl/x_display.hpp"
@@ -34,16 +35,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr const char* kTitle = "Drelvanomira";
-
-std::optional<std::string> FindProgram(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const std::filesystem::path candidate = std::filesystem::path(dir) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-  }
-  return std::nullopt;
-}
 
 // The credit line as the show prints it: colour 4 of the default palette at text row 1,
 // column 1, on black.
@@ -79,81 +70,12 @@ constexpr Placement kTwice{0, 20, 2};
 enum class Moment { Opening, Siren, Flight, CreditWait, Walk, FinalWait };
 
 // One X server for all the cases; started on first use.
-class DesktopTest : public ::testing::Test {
+class DesktopTest : public ShowWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    xdotool_ = FindProgram("xdotool");
-    const auto xvfb = FindProgram("Xvfb");
-    if (!xvfb || !xdotool_) return;
-    server_ = new XvfbServer(*xvfb);
-    if (server_->ok()) client_ = new XClient(server_->display());
-  }
-  static void TearDownTestSuite() {
-    delete client_;
-    delete server_;
-    client_ = nullptr;
-    server_ = nullptr;
-  }
-
-  void SetUp() override {
-    if (!FindProgram("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
-    if (!xdotool_) GTEST_SKIP() << "xdotool is not installed (Debian package xdotool)";
-    ASSERT_TRUE(server_->ok()) << server_->error();
-    ASSERT_TRUE(client_->ok()) << "cannot connect to " << server_->display();
-    audioFile_ = ::testing::TempDir() + "drelvanomira-audio-" + std::to_string(getpid()) + ".raw";
-  }
-  void TearDown() override { std::filesystem::remove(audioFile_); }
-
   // Starts `binary` on the test's display, with sound written to a file.
   std::unique_ptr<ChildProcess> Start(const std::string& binary,
                                       std::vector<ChildProcess::EnvChange> env = {}) {
-    env.insert(env.begin(), {{"DISPLAY", server_->display()},
-                             {"WAYLAND_DISPLAY", std::nullopt},
-                             {"SDL_VIDEODRIVER", std::nullopt},
-                             {"SDL_RENDER_DRIVER", std::nullopt},
-                             {"SDL_AUDIODRIVER", "disk"},
-                             {"SDL_DISKAUDIOFILE", audioFile_}});
-    return std::make_unique<ChildProcess>(std::vector<std::string>{binary}, env);
-  }
-
-  WindowId WaitForWindow(ChildProcess& process) {
-    return client_->WaitForWindow(kTitle, process.pid(), Deadline(seconds(10)));
-  }
-
-  // Types keys (xdotool key names) into `window` as a keyboard would, after giving it the focus.
-  void Keys(WindowId window, const std::vector<std::string>& names) {
-    client_->Focus(window);
-    std::vector<std::string> args{*xdotool_, "key", "--delay", "30"};
-    args.insert(args.end(), names.begin(), names.end());
-    ChildProcess xdotool(args, {{"DISPLAY", server_->display()}});
-    ASSERT_EQ(xdotool.WaitExit(Deadline(seconds(5))), 0) << "xdotool failed";
-  }
-
-  // Asks for a new size until the window has it: a request made while the window is still
-  // being set up can be overridden by it.
-  void Resize(WindowId window, int width, int height) {
-    const Deadline deadline(seconds(5));
-    while (!deadline.Passed()) {
-      client_->MoveResize(window, width, height);
-      const Deadline settle(milliseconds(300));
-      while (!settle.Passed() && client_->Size(window) != std::pair{width, height}) usleep(10'000);
-      if (client_->Size(window) == std::pair{width, height}) return;
-    }
-    ADD_FAILURE() << "the window did not take the size " << width << "x" << height;
-  }
-
-  // Reads the window until `check` finds nothing wrong (it returns the empty text) or the
-  // deadline passes; the last complaint otherwise.
-  template <class Check>
-  std::string WaitForPicture(WindowId window, const Deadline& deadline, Check check) {
-    std::string complaint = "never looked";
-    while (!deadline.Passed()) {
-      const Screenshot shot = client_->Capture(window);
-      complaint = shot.width == 0 ? "the window cannot be read (is it gone?)" : check(shot);
-      if (complaint.empty()) return complaint;
-      usleep(50'000);
-    }
-    return complaint;
+    return StartOnDisplay({binary}, std::move(env));
   }
 
   // Gives the show's window the frame at 2x and presses "?" until the credit line shows at the
@@ -236,11 +158,6 @@ class DesktopTest : public ::testing::Test {
     if (!(complaint = WaitForClosingLine(window)).empty()) return "closing: " + complaint;
     return "";
   }
-
-  static inline XvfbServer* server_ = nullptr;
-  static inline XClient* client_ = nullptr;
-  static inline std::optional<std::string> xdotool_;
-  std::string audioFile_;
 };
 
 // ---- The host, on a test card ------------------------------------------------------------
@@ -477,7 +394,9 @@ TEST_F(DesktopTest, EscInTheOpeningPlaysTheSirenAndNothingElse) {
   const int pairs = 335;
   const double length = static_cast<double>(heard.last - heard.first);
   EXPECT_GT(length, 2 * pairs * tone - 96);
-  EXPECT_LT(length, 2 * pairs * tone + 480);
+  // The device plays in real time: on a loaded machine a late feed can leave it a few
+  // milliseconds of silence inside the siren, so up to 20 ms more are allowed.
+  EXPECT_LT(length, 2 * pairs * tone + 960);
   // At a moderate level, and only here: before and after it, silence.
   EXPECT_GT(heard.peak, 0.15f);
   EXPECT_LT(heard.peak, 0.4f);

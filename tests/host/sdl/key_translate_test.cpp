@@ -53,12 +53,19 @@ TEST(TranslateKeyDown, TheKeypadNavigatesOnlyWithNumLockOff) {
 }
 
 TEST(TranslateKeyDown, KeysThatTypeTextAndModifiersAloneGiveNothing) {
-  const SDL_Keycode silent[] = {
-      SDLK_a,      SDLK_QUESTION, SDLK_SLASH,        SDLK_SPACE, SDLK_1,    SDLK_LSHIFT,
-      SDLK_RSHIFT, SDLK_LCTRL,    SDLK_RCTRL,        SDLK_LALT,  SDLK_RALT, SDLK_LGUI,
-      SDLK_RGUI,   SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_MODE,  SDLK_F12};
+  const SDL_Keycode silent[] = {SDLK_a,     SDLK_QUESTION, SDLK_SLASH,        SDLK_SPACE,
+                                SDLK_1,     SDLK_LSHIFT,   SDLK_RSHIFT,       SDLK_LCTRL,
+                                SDLK_RCTRL, SDLK_LALT,     SDLK_RALT,         SDLK_LGUI,
+                                SDLK_RGUI,  SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR, SDLK_MODE};
   for (const SDL_Keycode sym : silent)
     EXPECT_EQ(TranslateKeyDown(Key(sym, KMOD_NUM)).action, Action::Ignore) << SDL_GetKeyName(sym);
+}
+
+TEST(TranslateKeyDown, PauseAndF12AreTheWindowsOwnAndNotKeysForTheShow) {
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_PAUSE)).action, Action::Pause);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_PAUSE, KMOD_LSHIFT)).action, Action::Pause);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_F12)).action, Action::Screenshot);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_F12, KMOD_NUM)).action, Action::Screenshot);
 }
 
 TEST(TranslateKeyDown, AltEnterAndF11ToggleFullScreenAndAreNotKeysForTheShow) {

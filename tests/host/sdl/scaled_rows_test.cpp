@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -67,7 +68,7 @@ screen::Framebuffer Fixture() {
   frame[1] = 2;
   frame[4] = 5;
   frame[screen::kWidth] = 3;
-  frame[2 * screen::kWidth] = 4;
+  frame[std::size_t{2} * screen::kWidth] = 4;
   return frame;
 }
 

@@ -15,7 +15,7 @@
 int main(int argc, char** argv) {
   const bool animate = argc > 1 && std::strcmp(argv[1], "--animate") == 0;
   std::string error;
-  const auto host = sdlhost::SdlHost::Open(error);
+  const auto host = sdlhost::SdlHost::Open({}, error);
   if (!host) {
     std::fprintf(stderr, "sdl_probe: no display is available (%s)\n", error.c_str());
     return 1;

@@ -87,13 +87,18 @@ XvfbServer::XvfbServer(const std::string& program) {
   }
 }
 
+struct XClient::Connection {
+  Display* display;
+};
+
 XClient::XClient(const std::string& display) {
   XSetErrorHandler(IgnoreXError);
-  display_ = XOpenDisplay(display.c_str());
+  if (Display* opened = XOpenDisplay(display.c_str()))
+    connection_ = std::make_unique<Connection>(Connection{opened});
 }
 
 XClient::~XClient() {
-  if (display_) XCloseDisplay(display_);
+  if (connection_) XCloseDisplay(connection_->display);
 }
 
 WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadline& deadline) {
@@ -102,12 +107,14 @@ WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadl
     Window* children = nullptr;
     unsigned int count = 0;
     WindowId found = 0;
-    if (XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count)) {
+    if (XQueryTree(connection_->display, DefaultRootWindow(connection_->display), &root, &parent,
+                   &children, &count)) {
       for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(display_, children[i], &attributes) &&
-            attributes.map_state == IsViewable && Titled(display_, children[i], title) &&
-            ProcessOwns(display_, children[i], pid))
+        if (XGetWindowAttributes(connection_->display, children[i], &attributes) &&
+            attributes.map_state == IsViewable &&
+            Titled(connection_->display, children[i], title) &&
+            ProcessOwns(connection_->display, children[i], pid))
           found = children[i];
       }
       if (children) XFree(children);
@@ -119,31 +126,31 @@ WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadl
 }
 
 void XClient::Focus(WindowId window) {
-  XRaiseWindow(display_, window);
-  XSetInputFocus(display_, window, RevertToPointerRoot, CurrentTime);
-  XSync(display_, False);
+  XRaiseWindow(connection_->display, window);
+  XSetInputFocus(connection_->display, window, RevertToPointerRoot, CurrentTime);
+  XSync(connection_->display, False);
 }
 
 void XClient::MoveResize(WindowId window, int width, int height) {
-  XMoveResizeWindow(display_, window, 0, 0, static_cast<unsigned>(width),
+  XMoveResizeWindow(connection_->display, window, 0, 0, static_cast<unsigned>(width),
                     static_cast<unsigned>(height));
-  XSync(display_, False);
+  XSync(connection_->display, False);
 }
 
 void XClient::Unmap(WindowId window) {
-  XUnmapWindow(display_, window);
-  XSetInputFocus(display_, PointerRoot, RevertToPointerRoot, CurrentTime);
-  XSync(display_, False);
+  XUnmapWindow(connection_->display, window);
+  XSetInputFocus(connection_->display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XSync(connection_->display, False);
 }
 
 void XClient::Map(WindowId window) {
-  XMapRaised(display_, window);
-  XSync(display_, False);
+  XMapRaised(connection_->display, window);
+  XSync(connection_->display, False);
 }
 
 std::pair<int, int> XClient::Size(WindowId window) {
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display_, window, &attributes)) return {0, 0};
+  if (!XGetWindowAttributes(connection_->display, window, &attributes)) return {0, 0};
   return {attributes.width, attributes.height};
 }
 
@@ -151,19 +158,61 @@ void XClient::SendDelete(WindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(connection_->display, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] =
+      static_cast<long>(XInternAtom(connection_->display, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display_, window, False, NoEventMask, &event);
-  XSync(display_, False);
+  XSendEvent(connection_->display, window, False, NoEventMask, &event);
+  XSync(connection_->display, False);
+}
+
+WindowId XClient::CreateWindow(int width, int height) {
+  const Window root = DefaultRootWindow(connection_->display);
+  const Window window =
+      XCreateSimpleWindow(connection_->display, root, 0, 0, static_cast<unsigned>(width),
+                          static_cast<unsigned>(height), 0, 0, BlackPixel(connection_->display, 0));
+  XMapRaised(connection_->display, window);
+  XSync(connection_->display, False);
+  return window;
+}
+
+void XClient::DestroyWindow(WindowId window) {
+  XDestroyWindow(connection_->display, window);
+  XSync(connection_->display, False);
+}
+
+WindowId XClient::Root() {
+  return DefaultRootWindow(connection_->display);
+}
+
+void XClient::TakeButtonPresses(WindowId window) {
+  XSelectInput(connection_->display, window, ButtonPressMask | SubstructureRedirectMask);
+  XSync(connection_->display, False);
+}
+
+std::string XClient::Title(WindowId window) {
+  const Atom netName = XInternAtom(connection_->display, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(connection_->display, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string title;
+  if (XGetWindowProperty(connection_->display, window, netName, 0, 256, False, utf8, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr) {
+    title.assign(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+  }
+  return title;
 }
 
 Screenshot XClient::Capture(WindowId window) {
   const auto [width, height] = Size(window);
   Screenshot shot;
   if (width <= 0 || height <= 0) return shot;
-  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(width),
+  XImage* image = XGetImage(connection_->display, window, 0, 0, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), AllPlanes, ZPixmap);
   if (image == nullptr) return shot;
   shot.width = width;

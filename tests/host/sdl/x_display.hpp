@@ -14,8 +14,6 @@
 #include "tests/host/sdl/child_process.hpp"
 #include "tests/host/sdl/deadline.hpp"
 
-struct _XDisplay;
-
 namespace desktoptest {
 
 inline constexpr int kScreenWidth = 1280;
@@ -52,7 +50,7 @@ class XClient {
   ~XClient();
   XClient(const XClient&) = delete;
   XClient& operator=(const XClient&) = delete;
-  bool ok() const { return display_ != nullptr; }
+  bool ok() const { return connection_ != nullptr; }
 
   // The viewable top-level window with this title that process `pid` opened; 0 when none
   // appeared by the deadline.
@@ -68,11 +66,22 @@ class XClient {
   std::pair<int, int> Size(WindowId window);
   // The WM_DELETE_WINDOW message a window manager sends when the close button is pressed.
   void SendDelete(WindowId window);
+  // A plain mapped window of this size at the screen's top-left corner, owned by the test (as a
+  // screensaver daemon's window is), black; 0 when it cannot be made.
+  WindowId CreateWindow(int width, int height);
+  void DestroyWindow(WindowId window);
+  WindowId Root();
+  // Takes the window's button presses, as a window manager does on the root window: no other
+  // client may then ask for them.
+  void TakeButtonPresses(WindowId window);
+  // The window's title (WM_NAME as UTF-8, or _NET_WM_NAME).
+  std::string Title(WindowId window);
   // The window's pixels as the screen shows them; empty when it cannot be read.
   Screenshot Capture(WindowId window);
 
  private:
-  _XDisplay* display_ = nullptr;
+  struct Connection;  // the Xlib display, defined where Xlib is included
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace desktoptest

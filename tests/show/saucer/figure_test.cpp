@@ -49,6 +49,7 @@ float LightValue(int colour) {
 
 TEST_F(SaucerFigure, AtSizeFiveIsSpindleHullSeamsAndLights) {
   std::vector<float> lights;
+  lights.reserve(25);
   for (int j = 0; j < 25; ++j) lights.push_back(LightValue(1 + j % 15));
   m.machine.random().Script(lights);
   Draw(100, 200, 5);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -41,7 +42,7 @@ std::vector<std::uint8_t> Window(const Framebuffer& fb, Box b) {
 
 // Everything above the villagers: the sky, the box and the eyes' corner.
 std::vector<std::uint8_t> SkyPixels(const Framebuffer& fb) {
-  return {fb.begin(), fb.begin() + 320 * kWidth};
+  return {fb.begin(), fb.begin() + std::ptrdiff_t{320} * kWidth};
 }
 
 class SaucerStep : public ::testing::Test {

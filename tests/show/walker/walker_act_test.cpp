@@ -137,7 +137,7 @@ const Rect kClosingCells{176, 432, 455, 447};
 // where the pose has colour (attribute OR), the scenery elsewhere, and the flowers (attribute 5,
 // redrawn after every half-step) in front. Text cells in `skip` are left out.
 int Mismatches(const screen::Framebuffer& shown, const screen::Framebuffer& scenery,
-               const screen::ImageBuffer& pose, int x0, std::vector<Rect> skip,
+               const screen::ImageBuffer& pose, int x0, const std::vector<Rect>& skip,
                std::string* first = nullptr) {
   const Rect walker{x0, 320, x0 + pose.width - 1, 320 + pose.height - 1};
   int count = 0;
@@ -163,7 +163,7 @@ int Mismatches(const screen::Framebuffer& shown, const screen::Framebuffer& scen
 
 // The passes after which the run's picture shows the walker upright at x = 590 - 8n, with the
 // scenery stepped twice per pass and nothing else left behind.
-std::vector<int> PassesShown(const ActRun& run, std::vector<Rect> skip) {
+std::vector<int> PassesShown(const ActRun& run, const std::vector<Rect>& skip) {
   Scenery scenery;
   std::vector<int> passes;
   for (int n = 1; n <= 73; ++n) {

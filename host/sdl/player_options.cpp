@@ -1,0 +1,150 @@
+#include "host/sdl/player_options.hpp"
+
+#include <algorithm>
+#include <charconv>
+
+#include "host/common/option_parser.hpp"
+#include "host/common/option_values.hpp"
+
+namespace sdlhost {
+
+const char* const kPlayerUsage =
+    "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
+    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--attract] [--loop]\n"
+    "                    [--window-id ID | --root] [--shot-dir DIR]\n"
+    "       drelvanomira --help | --version";
+
+const char* const kPlayerHelp =
+    "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
+    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--attract] [--loop]\n"
+    "                    [--window-id ID | --root] [--shot-dir DIR]\n"
+    "       drelvanomira --help | --version\n"
+    "\n"
+    "Plays the show in a window, at the pace of its own show time.\n"
+    "\n"
+    "  --fullscreen      start in full screen\n"
+    "  --scale N         the window's starting size: N times 640x480, 1 to 8\n"
+    "  --mute            no sound\n"
+    "  --volume PERCENT  the speaker's loudness, 0 to 100 (default 100, the show's usual level)\n"
+    "  --seed N          seed the random generator with N (default: the start clock)\n"
+    "  --clock HH:MM:SS.hh  the clock's reading when the show starts (default: the local time)\n"
+    "  --keys \"T:KEY ...\"  type KEY at T seconds of show time; KEY is one printable character\n"
+    "                    or Esc Enter Space Tab Backspace Up Down Left Right Home End PgUp PgDn\n"
+    "                    Ins Del F1..F10\n"
+    "  --attract         the show plays itself: keys chosen from the seed end each act after a\n"
+    "                    while, as a viewer would; the viewer's keys still reach the show\n"
+    "  --loop            when the show ends, a new one starts with the next seed\n"
+    "  --window-id ID    draw into the X window ID (decimal or 0x hexadecimal): screensaver\n"
+    "                    mode, as with XSCREENSAVER_WINDOW set\n"
+    "  --root            draw into the root window: screensaver mode\n"
+    "  --shot-dir DIR    the folder F12 saves pictures in (default: the XDG pictures folder,\n"
+    "                    else the home folder)\n"
+    "\n"
+    "Screensaver mode implies --attract --loop, hides the pointer, reads no keys, is silent\n"
+    "unless --volume is given and ends with status 0 on SIGTERM. Every option is also accepted\n"
+    "with one dash (-root, -window-id 0x...).\n"
+    "\n"
+    "Keys of the window, never typed into the show: Pause pauses and resumes, F12 saves the\n"
+    "frame on screen as a PNG, Alt+Enter and F11 toggle full screen.\n"
+    "\n"
+    "Exit status: 0 the show ended or was stopped, 1 no display is available, 2 bad arguments.\n"
+    "\n"
+    "Examples:\n"
+    "  drelvanomira --fullscreen\n"
+    "  drelvanomira --attract --loop --volume 30\n"
+    "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\"\n"
+    "  drelvanomira -root      # as an xscreensaver hack";
+
+namespace {
+
+constexpr int kMaxScale = 8;
+
+std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+// A row whose value is a whole number in [lo, hi].
+hostcommon::Option WholeOption(const char* name, const char* form, int lo, int hi, const char* what,
+                               std::optional<int>& into) {
+  return {name, form,
+          [=, &into](const std::string& value) {
+            into = ParseWhole(value, lo, hi);
+            if (into) return std::string();
+            return hostcommon::BadValue(name, value,
+                                        std::string("is not ") + what + " from " +
+                                            std::to_string(lo) + " to " + std::to_string(hi));
+          },
+          true};
+}
+
+std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
+  using Value = const std::string&;
+  std::vector<hostcommon::Option> table = {
+      hostcommon::FlagOption("fullscreen", o.fullScreen),
+      WholeOption("scale", "N", 1, kMaxScale, "a whole scale", o.scale),
+      hostcommon::FlagOption("mute", o.mute),
+      WholeOption("volume", "PERCENT", 0, 100, "a whole percentage", o.volume),
+      {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
+      {"clock", "HH:MM:SS.hh",
+       [&o](Value v) {
+         double start = 0;
+         std::string fault = hostcommon::TakeClock(v, start);
+         if (fault.empty()) o.clockStart = start;
+         return fault;
+       }},
+      {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
+      hostcommon::FlagOption("attract", o.attract),
+      hostcommon::FlagOption("loop", o.loop),
+      {"window-id", "ID",
+       [&o](Value v) {
+         o.windowId = ParseWindowId(v);
+         if (o.windowId) return std::string();
+         return hostcommon::BadValue("window-id", v,
+                                     "is not an X window id (decimal, or hexadecimal after 0x)");
+       }},
+      hostcommon::FlagOption("root", o.root),
+      {"shot-dir", "DIR",
+       [&o](Value v) {
+         if (v.empty()) return std::string("--shot-dir needs a folder (DIR)");
+         o.shotDir = v;
+         return std::string();
+       }},
+      hostcommon::FlagOption("version", o.version),
+  };
+  for (hostcommon::Option& row : table) row.singleDash = true;
+  return table;
+}
+
+}  // namespace
+
+std::optional<unsigned long> ParseWindowId(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* begin = text.data() + (hex ? 2 : 0);
+  const char* end = text.data() + text.size();
+  unsigned long id = 0;
+  const auto [ptr, ec] = std::from_chars(begin, end, id, hex ? 16 : 10);
+  if (begin == end || ec != std::errc{} || ptr != end || id == 0) return std::nullopt;
+  return id;
+}
+
+std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& args,
+                                                std::string& error) {
+  PlayerOptions options;
+  const hostcommon::OptionWords words = hostcommon::ParseOptions(PlayerOptionTable(options), args);
+  error = words.fault;
+  if (error.empty() && options.windowId && options.root)
+    error = "--window-id and --root name two windows: give one";
+  if (!error.empty()) return std::nullopt;
+  options.help = words.help;
+  std::stable_sort(options.keys.begin(), options.keys.end(),
+                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
+                     return a.at < b.at;
+                   });
+  return options;
+}
+
+}  // namespace sdlhost
