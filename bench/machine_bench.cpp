@@ -89,9 +89,9 @@ void MemcpyRgbaFrame(benchmark::State& state) {
 void MemcpyBoxRows(benchmark::State& state) {
   auto fb = std::make_unique<screen::Framebuffer>();
   Stripes(*fb);
-  std::vector<std::uint8_t> to(kBoxWidth * kBoxHeight);
+  std::vector<std::uint8_t> to(std::size_t{kBoxWidth} * kBoxHeight);
   for (auto _ : state) {
-    for (int row = 0; row < kBoxHeight; ++row) {
+    for (std::ptrdiff_t row = 0; row < kBoxHeight; ++row) {
       std::memcpy(to.data() + row * kBoxWidth, fb->data() + (kBoxTop + row) * kWidth + kBoxLeft,
                   kBoxWidth);
     }
@@ -105,9 +105,9 @@ template <class Combine>
 void CombineBoxRows(benchmark::State& state, Combine combine) {
   auto fb = std::make_unique<screen::Framebuffer>();
   Stripes(*fb);
-  std::vector<std::uint8_t> from(kBoxWidth * kBoxHeight, 7);
+  std::vector<std::uint8_t> from(std::size_t{kBoxWidth} * kBoxHeight, 7);
   for (auto _ : state) {
-    for (int row = 0; row < kBoxHeight; ++row) {
+    for (std::ptrdiff_t row = 0; row < kBoxHeight; ++row) {
       std::uint8_t* to = fb->data() + (kBoxTop + row) * kWidth + kBoxLeft;
       const std::uint8_t* in = from.data() + row * kBoxWidth;
       for (int x = 0; x < kBoxWidth; ++x) to[x] = static_cast<std::uint8_t>(combine(to[x], in[x]));

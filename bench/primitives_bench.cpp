@@ -95,7 +95,7 @@ template <int kBoxWidth, int kBoxHeight>
 void TimeRows(benchmark::State& state, int left, int top) {
   Canvas canvas;
   for (auto _ : state) {
-    std::uint8_t* at = canvas.fb->data() + top * kWidth + left;
+    std::uint8_t* at = canvas.fb->data() + std::ptrdiff_t{top} * kWidth + left;
     for (int y = 0; y < kBoxHeight; ++y, at += kWidth) std::memset(at, kColour, kBoxWidth);
     benchmark::ClobberMemory();
   }
@@ -308,7 +308,7 @@ void AddOutline(Table& table, const std::string& label, const std::string& key, 
 }
 
 void AddFill(Table& table, const std::string& label, const std::string& key,
-             std::shared_ptr<const FillCase> c, const Goal& goal) {
+             const std::shared_ptr<const FillCase>& c, const Goal& goal) {
   CheckSameFill(key.c_str(), *c);
   const std::string prefix = "primitive/" + key;
   const std::string mine = prefix + "/ours", peer = prefix + "/opencv";

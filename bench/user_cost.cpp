@@ -57,6 +57,7 @@ pid_t Spawn(const std::vector<std::string>& args, char** env) {
 // -1 on failure. The child stops at its exec; Reap lets it run and stops it again at its exit.
 pid_t SpawnTraced(const std::vector<std::string>& args, char** env) {
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   const pid_t pid = fork();
@@ -108,7 +109,10 @@ std::optional<ChildCost> Reap(pid_t pid, Clock::time_point start, Clock::time_po
       } else if (WSTOPSIG(status) != SIGTRAP) {
         forward = WSTOPSIG(status);  // a signal for the child: passed on
       }
-      ptrace(PTRACE_CONT, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(forward)));
+      // The signal to deliver travels in the data argument, as a number.
+      ptrace(PTRACE_CONT, pid, nullptr,
+             reinterpret_cast<void*>(
+                 static_cast<long>(forward)));  // NOLINT(performance-no-int-to-ptr)
       continue;
     }
     if (done == pid) {
@@ -244,6 +248,7 @@ std::optional<double> BytesPipedToFfmpeg(const std::string& tool, const std::str
   const char* path = std::getenv("PATH");
   variables.push_back("PATH=" + bin + ":" + (path ? path : "/usr/bin:/bin"));
   std::vector<char*> env;
+  env.reserve(variables.size() + 1);
   for (std::string& v : variables) env.push_back(v.data());
   env.push_back(nullptr);
   const pid_t pid = Spawn({tool, "--keys", "4:Esc 14:Esc", "--video", video}, env.data());

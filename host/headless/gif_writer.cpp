@@ -120,7 +120,7 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
     shownPixels_->pixels = held.pixels;
     shownPixels_->palette = held.palette;
     for (int y = 0; y < screen::kHeight; ++y)
-      rowUse_[y] = AttributesIn(held.pixels.data() + y * screen::kWidth);
+      rowUse_[y] = AttributesIn(held.pixels.data() + std::ptrdiff_t{y} * screen::kWidth);
     rows_.assign(held.pixels.begin(), held.pixels.end());
     if (!WriteImage(0, 0, screen::kWidth, screen::kHeight, rows_.data(), held.palette,
                     NO_TRANSPARENT_COLOR, firstDelay))

@@ -1,7 +1,7 @@
 // The frame on the screen as the desktop host keeps it: its attributes, its palette and the
-// colours each row uses (looked for only when the palette changes). A new frame is told apart from it by the rows the machine reports
-// changed and the colours the palette changed, never by comparing whole frames: what comes out
-// is the rows whose picture on the screen differs. Pure, no SDL.
+// colours each row uses (looked for only when the palette changes). A new frame is told apart
+// from it by the rows the machine reports changed and the colours the palette changed, never by
+// comparing whole frames: out come the rows whose picture on the screen differs. No SDL.
 #pragma once
 
 #include <array>

@@ -57,10 +57,13 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
     if (scale == 1) return ConvertRow(in, colour, words);
     std::array<std::uint32_t, screen::kWidth> row;
     ConvertRow(in, colour, row.data());
+    const std::uint32_t* pixel = row.data();
     if (scale == 2) {
-      for (int x = 0; x < screen::kWidth; ++x) words[2 * x] = words[2 * x + 1] = row[x];
+      for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
+        words[2 * x] = words[2 * x + 1] = pixel[x];
     } else {
-      for (int x = 0; x < screen::kWidth; ++x) std::fill_n(words + x * scale, scale, row[x]);
+      for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
+        std::fill_n(words + x * scale, scale, pixel[x]);
     }
     return;
   }

@@ -34,8 +34,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr const char* kTitle = "Drelvanomira";
-
 // The credit line as the show prints it: colour 4 of the default palette at text row 1,
 // column 1, on black.
 struct CreditLine {
