@@ -110,9 +110,9 @@ std::optional<ChildCost> Reap(pid_t pid, Clock::time_point start, Clock::time_po
         forward = WSTOPSIG(status);  // a signal for the child: passed on
       }
       // The signal to deliver travels in the data argument, as a number.
-      ptrace(PTRACE_CONT, pid, nullptr,
-             reinterpret_cast<void*>(
-                 static_cast<long>(forward)));  // NOLINT(performance-no-int-to-ptr)
+      void* deliver = reinterpret_cast<void*>(  // NOLINT(performance-no-int-to-ptr)
+          static_cast<long>(forward));
+      ptrace(PTRACE_CONT, pid, nullptr, deliver);
       continue;
     }
     if (done == pid) {
