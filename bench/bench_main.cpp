@@ -9,6 +9,7 @@
 // random order across all cases, so that a case and its peer are each measured at several
 // moments and a passing burst of other work on the machine cannot weigh on one side only.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -85,51 +86,169 @@ Options ParseOptions(int argc, char** argv) {
   return text;
 }
 
-void AddUserCosts(bench::Table& table, const Options& o) {
-  const std::string group = "Cost to the user";
-  std::string why;
+long FileSize(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  return file ? static_cast<long>(file.tellg()) : 0;
+}
+
+// The whole show's GIF against gifsicle -O3 of the same frames: the size, and the time (ours: the
+// capture tool's whole run with the GIF; gifsicle's: optimising the GIF it is given).
+void AddGifPeer(bench::Table& table, const std::string& group, const std::string& gif,
+                const bench::ChildCost& ours, const std::string& dir) {
+  const std::string label = "GIF of the whole show";
+  if (std::system("command -v gifsicle > /dev/null 2>&1") != 0) {
+    table.Add({.group = group, .label = label, .note = "not compared: gifsicle is not installed"});
+    return;
+  }
+  const std::string optimised = dir + "/show-O3.gif";
+  const auto theirs = bench::CommandCost({"gifsicle", "-O3", gif, "-o", optimised});
+  const long size = FileSize(gif), peerSize = FileSize(optimised);
+  std::remove(optimised.c_str());
+  if (!theirs || size == 0 || peerSize == 0) {
+    table.Add({.group = group, .label = label, .note = "not compared: gifsicle -O3 failed"});
+    return;
+  }
+  table.Add({.group = group,
+             .label = label + ": size",
+             .peerLabel = "gifsicle -O3 of it",
+             .goal = bench::AtMost(1.0, "<= 1.0x gifsicle's size"),
+             .valueText = Figure("%.3f MB", static_cast<double>(size) / 1e6),
+             .ratio = static_cast<double>(size) / static_cast<double>(peerSize),
+             .ratioText = Figure("%.3fx (%.3f MB)",
+                                 static_cast<double>(size) / static_cast<double>(peerSize),
+                                 static_cast<double>(peerSize) / 1e6)});
+  table.Add({.group = group,
+             .label = label + ": time (the whole capture run against gifsicle's optimising)",
+             .peerLabel = Figure("gifsicle -O3 %.2f s CPU", theirs->cpuSeconds),
+             .goal = bench::AtLeast(2.0, ">= 2x gifsicle's speed"),
+             .valueText = Figure("%.2f s CPU", ours.cpuSeconds),
+             .ratio = theirs->cpuSeconds / ours.cpuSeconds});
+}
+
+// The capture tool's peak with each kind of output.
+void AddCaptureCosts(bench::Table& table, const std::string& group, const Options& o) {
   if (o.capturePath.empty()) {
     table.Add({.group = group,
                .label = "capture tool, whole show: peak memory",
                .note = "not measured: the capture tool was not built"});
-  } else if (const auto cost = bench::CaptureToolCost(o.capturePath, why)) {
-    table.Add({.group = group,
-               .label = "capture tool, whole show: peak memory (ru_maxrss)",
-               .valueText = Figure("%.1f MiB", cost->peakMiB),
-               .note = Figure("%.2f s CPU, no output files", cost->cpuSeconds)});
-  } else {
-    table.Add({.group = group, .label = "capture tool, whole show", .note = why});
+    return;
   }
+  char folder[] = "/tmp/drelvanomira-bench-XXXXXX";
+  if (mkdtemp(folder) == nullptr) return;
+  const std::string dir = folder;
+  struct Output {
+    const char* what;
+    std::vector<std::string> args;
+    std::string file;
+  };
+  std::vector<Output> outputs = {{"no output files", {}, {}},
+                                 {"a GIF", {"--gif", dir + "/show.gif"}, dir + "/show.gif"}};
+  if (std::system("command -v ffmpeg > /dev/null 2>&1") == 0)
+    outputs.push_back({"an H.264 video", {"--video", dir + "/show.mp4"}, dir + "/show.mp4"});
+  for (const Output& out : outputs) {
+    std::string why;
+    const std::string label =
+        std::string("capture tool, whole show, ") + out.what + ": peak memory (VmHWM)";
+    if (const auto cost = bench::CaptureToolCost(o.capturePath, out.args, why)) {
+      table.Add({.group = group,
+                 .label = label,
+                 .valueText = Figure("%.1f MiB", cost->peakMiB),
+                 .note = Figure("%.2f s CPU", cost->cpuSeconds)});
+      if (out.what == std::string("a GIF")) AddGifPeer(table, group, out.file, *cost, dir);
+      if (out.what == std::string("an H.264 video")) {
+        const std::string piping = "video of the whole show: bytes piped to ffmpeg";
+        if (const auto piped = bench::BytesPipedToFfmpeg(o.capturePath, out.file, dir))
+          table.Add({.group = group,
+                     .label = piping,
+                     .goal = bench::AtMost(1.5e9, "<= 1.5 GB a show"),
+                     .valueText = Figure("%.2f GB", *piped / 1e9),
+                     .ratio = *piped,
+                     .ratioText = Figure("%.0f MB", *piped / 1e6),
+                     .note = "640 x 480 8-bit frames with their palette; ffmpeg scales them"});
+        else
+          table.Add({.group = group, .label = piping, .note = "not measured: the run failed"});
+      }
+    } else {
+      table.Add({.group = group, .label = label, .note = why});
+    }
+    if (!out.file.empty()) std::remove(out.file.c_str());
+  }
+  rmdir(folder);
+}
 
-  const bench::Goal share = bench::AtMost(0.05, "< 5 % of one core");
+// One desktop run: its peak memory, and each act's CPU share (the X server's beside it) and, in
+// the walk, its wake-ups.
+void AddDesktopRun(bench::Table& table, const std::string& group, const Options& o,
+                   const std::vector<bench::ActStart>& acts, const bench::DesktopRun& run,
+                   const std::string& what, double share) {
+  std::string why;
+  std::cerr << "  desktop show under Xvfb, " << what << " (a whole show in wall time, ~30 s)...\n";
+  const auto cost = bench::DesktopShowCost(o.desktopPath, run, acts, why);
+  const bench::Goal cpu = bench::AtMost(share, Figure("< %.0f %% in every act", 100 * share));
+  if (!cost) {
+    table.Add({.group = group, .label = "desktop show, " + what, .goal = cpu, .note = why});
+    return;
+  }
+  table.Add({.group = group,
+             .label = "desktop show, " + what + ": peak memory (VmHWM)",
+             .goal = bench::AtMost(40, "<= 40 MiB"),
+             .valueText = Figure("%.1f MiB", cost->show.peakMiB),
+             .ratio = cost->show.peakMiB,
+             .ratioText = Figure("%.1f MiB", cost->show.peakMiB)});
+  table.Add({.group = group,
+             .label = "desktop show, " + what + ": whole show",
+             .peerLabel = Figure("X server %.2f s CPU", cost->serverCpuSeconds),
+             .valueText = Figure("%.2f s CPU", cost->show.cpuSeconds),
+             .ratio = cost->show.cpuSeconds / cost->show.wallSeconds,
+             .ratioText = Figure("%.2f %%", 100 * cost->show.cpuSeconds / cost->show.wallSeconds),
+             .note = Figure("%.1f s from start to exit", cost->show.wallSeconds)});
+  for (const bench::ActCost& act : cost->acts) {
+    table.Add({.group = group,
+               .label = "desktop show, " + what + ", " + act.name + ": CPU share",
+               .peerLabel = Figure("X server %.2f %%", 100 * act.serverShare),
+               .goal = cpu,
+               .valueText = Figure("%.1f s", act.seconds),
+               .ratio = act.showShare,
+               .ratioText = Figure("%.2f %%", 100 * act.showShare),
+               .note = Figure("%.0f wake-ups a second, %.0f of them the main thread's",
+                              act.wakeupsPerSecond, act.mainWakeupsPerSecond)});
+    if (act.name == "walker" && !run.fullScreen)
+      table.Add({.group = group,
+                 .label = "desktop show, " + what + ", walker: wake-ups of every thread",
+                 .goal = bench::AtMost(70, "<= 70 a second"),
+                 .ratio = act.wakeupsPerSecond,
+                 .ratioText = Figure("%.0f a second", act.wakeupsPerSecond),
+                 .note = Figure("main thread %.0f a second; the rest is SDL's audio thread",
+                                act.mainWakeupsPerSecond)});
+  }
+}
+
+void AddUserCosts(bench::Table& table, const Options& o) {
+  const std::string group = "Cost to the user";
+  std::string why;
+  AddCaptureCosts(table, group, o);
+
   if (!o.desktop || o.desktopPath.empty()) {
     const std::string reason =
         !o.desktop ? "not measured: --no-desktop"
                    : "not measured: no desktop show built (DRELVANOMIRA_DESKTOP=OFF); "
                      "set DRELVANOMIRA_DESKTOP_SHOW or --desktop=PATH";
-    table.Add({.group = group, .label = "desktop show (Xvfb): peak memory", .note = reason});
-    table.Add({.group = group,
-               .label = "desktop show (Xvfb): CPU share over a whole show",
-               .goal = share,
-               .note = reason});
+    table.Add({.group = group, .label = "desktop show (Xvfb)", .note = reason});
     return;
   }
-  std::cerr << "  desktop show under Xvfb (a whole show in wall time, ~40 s)...\n";
-  if (const auto cost = bench::DesktopShowCost(o.desktopPath, why)) {
+  const auto acts =
+      o.capturePath.empty() ? std::vector<bench::ActStart>{} : bench::ShowActs(o.capturePath, why);
+  if (acts.empty()) {
     table.Add({.group = group,
-               .label = "desktop show (Xvfb): peak memory",
-               .valueText = Figure("%.1f MiB", cost->peakMiB)});
-    const double fraction = cost->cpuSeconds / cost->wallSeconds;
-    table.Add({.group = group,
-               .label = "desktop show (Xvfb): CPU share over a whole show",
-               .peerLabel = Figure("wall time %.1f s", cost->wallSeconds),
-               .goal = share,
-               .valueText = Figure("%.2f s CPU", cost->cpuSeconds),
-               .ratio = fraction,
-               .ratioText = Figure("%.1f %%", 100 * fraction)});
-  } else {
-    table.Add({.group = group, .label = "desktop show (Xvfb)", .goal = share, .note = why});
+               .label = "desktop show (Xvfb)",
+               .note = "not measured: the acts' times are unknown (" + why + ")"});
+    return;
   }
+  AddDesktopRun(table, group, o, acts, {.screenWidth = 800, .screenHeight = 600},
+                "640 x 480 window", 0.01);
+  AddDesktopRun(table, group, o, acts,
+                {.screenWidth = 1920, .screenHeight = 1080, .fullScreen = true},
+                "1920 x 1080 full screen", 0.02);
 }
 
 void PrintMachine() {
@@ -158,6 +277,9 @@ int main(int argc, char** argv) {
              .note = "not measured: built without OpenCV"});
 #endif
   bench::AddMachineCases(table);
+#ifdef DRELVANOMIRA_BENCH_DESKTOP
+  bench::AddDesktopCases(table);
+#endif
   bench::AddShowCases(table);
 
   int count = static_cast<int>(options.benchmarkArgs.size());

@@ -10,6 +10,8 @@ namespace bench {
 void AddPrimitiveCases(Table& table);
 // The frame conversion to RGBA, capture and put, against memcpy.
 void AddMachineCases(Table& table);
+// The desktop's conversion of a frame into its window (only when the desktop is built).
+void AddDesktopCases(Table& table);
 // A flight frame, a landscape, the opening's picture and a whole headless show.
 void AddShowCases(Table& table);
 

@@ -1,8 +1,8 @@
 // The machine's own limits: one frame of attributes to RGBA through the palette (and each of its
-// two loops) against a memcpy and against a memset of an RGBA frame, the write limit; and the
-// capture and the four puts of the saucer's 25 x 20 box (as the flight step calls them, through the
-// machine) against memcpy of the same 20 rows of 25 bytes.
-#include <cstddef>
+// two loops) against a memset of an RGBA frame, the write limit (and a memcpy of one, shown
+// beside it); and the capture and the four puts of the saucer's 25 x 20 box (as the flight step
+// calls them, through the machine) against the same work on the same 20 rows of 25 bytes in
+// plain code of constant width, which the compiler turns into fixed-size and vector moves.
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -84,19 +84,33 @@ void MemcpyRgbaFrame(benchmark::State& state) {
   }
 }
 
-// The box's rows copied out of the screen with memcpy; the width is read at run time, as any
-// rectangle copy has it.
+// The box's rows copied out of the screen with memcpy, the width a constant: the compiler's
+// fixed-size moves, the best a copy of this one rectangle can do.
 void MemcpyBoxRows(benchmark::State& state) {
   auto fb = std::make_unique<screen::Framebuffer>();
   Stripes(*fb);
-  std::vector<std::uint8_t> to(kBoxBytes);
-  volatile int opaqueWidth = kBoxWidth;
+  std::vector<std::uint8_t> to(std::size_t{kBoxWidth} * kBoxHeight);
   for (auto _ : state) {
-    const int width = opaqueWidth;
-    for (int row = 0; row < kBoxHeight; ++row) {
-      std::memcpy(to.data() + std::ptrdiff_t{row} * width,
-                  fb->data() + std::ptrdiff_t{kBoxTop + row} * kWidth + kBoxLeft,
-                  static_cast<std::size_t>(width));
+    for (std::ptrdiff_t row = 0; row < kBoxHeight; ++row) {
+      std::memcpy(to.data() + row * kBoxWidth, fb->data() + (kBoxTop + row) * kWidth + kBoxLeft,
+                  kBoxWidth);
+    }
+    benchmark::ClobberMemory();
+  }
+}
+
+// The box's rows combined into the screen by a plain loop of constant width (vectorised by the
+// compiler): a put's peer at full strength.
+template <class Combine>
+void CombineBoxRows(benchmark::State& state, Combine combine) {
+  auto fb = std::make_unique<screen::Framebuffer>();
+  Stripes(*fb);
+  std::vector<std::uint8_t> from(std::size_t{kBoxWidth} * kBoxHeight, 7);
+  for (auto _ : state) {
+    for (std::ptrdiff_t row = 0; row < kBoxHeight; ++row) {
+      std::uint8_t* to = fb->data() + (kBoxTop + row) * kWidth + kBoxLeft;
+      const std::uint8_t* in = from.data() + row * kBoxWidth;
+      for (int x = 0; x < kBoxWidth; ++x) to[x] = static_cast<std::uint8_t>(combine(to[x], in[x]));
     }
     benchmark::ClobberMemory();
   }
@@ -144,58 +158,86 @@ void PutBox(benchmark::State& state, screen::PutMode mode) {
 }  // namespace
 
 void AddMachineCases(Table& table) {
+  const std::string group = "The machine's own limits";
   table.Register("machine/rgba/ours", ToRgbaFrame);
   table.Register("machine/rgba/memcpy", MemcpyRgbaFrame);
-  table.Add({.group = "The machine's own limits",
-             .label = "one 640 x 480 frame to RGBA through the palette",
-             .caseName = "machine/rgba/ours",
-             .peerName = "machine/rgba/memcpy",
-             .peerLabel = "memcpy of the RGBA frame (1.2 MB)",
-             .goal = AtLeast(1 / 1.5, ">= 0.67x (at most 1.5x memcpy's time)")});
   table.Register("machine/rgba/memset", MemsetRgbaFrame);
   table.Register("machine/rgba/shuffle", [](benchmark::State& s) { ToRgbaLoop(s, true); });
   table.Register("machine/rgba/portable", [](benchmark::State& s) { ToRgbaLoop(s, false); });
-  table.Add({.group = "The machine's own limits",
+  const std::string writeLimit = "memset of the RGBA frame (1.2 MB), the write limit";
+  table.Add({.group = group,
+             .label = "one 640 x 480 frame to RGBA through the palette",
+             .caseName = "machine/rgba/ours",
+             .peerName = "machine/rgba/memcpy",
+             .peerLabel = "memcpy of an RGBA frame (reads 4x the bytes it must)",
+             .limitName = "machine/rgba/memset",
+             .limitLabel = writeLimit,
+             .goal = LimitAtMost(1.3, "<= 1.3x the write limit's time")});
+  table.Add({.group = group,
              .label = "the same frame, SSSE3 shuffle loop (the video path's)",
              .caseName = "machine/rgba/shuffle",
-             .peerName = "machine/rgba/memset",
-             .peerLabel = "memset of the RGBA frame (1.2 MB), the write limit"});
-  table.Add({.group = "The machine's own limits",
+             .limitName = "machine/rgba/memset",
+             .limitLabel = writeLimit});
+  table.Add({.group = group,
              .label = "the same frame, portable loop",
              .caseName = "machine/rgba/portable",
-             .peerName = "machine/rgba/memset",
-             .peerLabel = "memset of the RGBA frame (1.2 MB), the write limit"});
+             .limitName = "machine/rgba/memset",
+             .limitLabel = writeLimit});
 
   table.Register("machine/box/memcpy", MemcpyBoxRows);
   table.Register("machine/box/capture", CaptureBox);
-  const Goal withinTwice = AtLeast(0.5, ">= 0.5x (at most 2x memcpy's time)");
-  table.Add({.group = "The machine's own limits",
-             .label = "capture of the 25 x 20 saucer box",
+  const std::string rows = "memcpy of its 20 rows of 25 (constant width)";
+  const Goal withinTwice = AtLeast(0.5, ">= 0.5x (at most 2x the peer's time)");
+  table.Add({.group = group,
+             .label = "capture of the 25 x 20 saucer box, through Machine::",
              .caseName = "machine/box/capture",
              .peerName = "machine/box/memcpy",
-             .peerLabel = "memcpy of its 20 rows",
+             .peerLabel = rows,
+             .limitName = "machine/box/memcpy",
+             .limitLabel = rows,
              .goal = withinTwice});
-  const struct {
-    const char* name;
-    screen::PutMode mode;
-  } kModes[] = {{"or", screen::PutMode::Or},
-                {"and", screen::PutMode::And},
-                {"copy", screen::PutMode::Copy},
-                {"xor", screen::PutMode::Xor}};
   table.Register("machine/box/memcpy-500", MemcpyBoxBytes);
-  table.Add({.group = "The machine's own limits",
+  table.Add({.group = group,
              .label = "for reference: memcpy of 500 contiguous bytes",
              .caseName = "machine/box/memcpy-500",
              .note = "no rectangle of the screen is contiguous"});
+  table.Register("machine/box/or-rows", [](benchmark::State& s) {
+    CombineBoxRows(s,
+                   [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a | b); });
+  });
+  table.Register("machine/box/and-rows", [](benchmark::State& s) {
+    CombineBoxRows(s,
+                   [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a & b); });
+  });
+  table.Register("machine/box/xor-rows", [](benchmark::State& s) {
+    CombineBoxRows(s,
+                   [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a ^ b); });
+  });
+  const struct {
+    const char* name;
+    screen::PutMode mode;
+    const char* peer;
+    const char* peerLabel;
+  } kModes[] = {
+      {"or", screen::PutMode::Or, "machine/box/or-rows", "OR loop over its rows (constant width)"},
+      {"and", screen::PutMode::And, "machine/box/and-rows",
+       "AND loop over its rows (constant width)"},
+      {"copy", screen::PutMode::Copy, "machine/box/memcpy",
+       "memcpy of its 20 rows (constant width)"},
+      {"xor", screen::PutMode::Xor, "machine/box/xor-rows",
+       "XOR loop over its rows (constant width)"},
+  };
   for (const auto& m : kModes) {
     const std::string name = std::string("machine/box/put-") + m.name;
     const screen::PutMode mode = m.mode;
     table.Register(name, [mode](benchmark::State& s) { PutBox(s, mode); });
-    table.Add({.group = "The machine's own limits",
-               .label = std::string("put of the 25 x 20 box, ") + m.name,
+    table.Add({.group = group,
+               .label = std::string("put of the 25 x 20 box, ") + m.name + ", through Machine::",
                .caseName = name,
-               .peerName = "machine/box/memcpy",
-               .peerLabel = "memcpy of its 20 rows",
+               .peerName = m.peer,
+               .peerLabel = m.peerLabel,
+               .limitName = "machine/box/memcpy",
+               .limitLabel = rows,
                .goal = withinTwice});
   }
 }

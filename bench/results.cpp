@@ -56,6 +56,9 @@ Goal AtLeast(double value, std::string text) {
 Goal AtMost(double value, std::string text) {
   return {Goal::Kind::AtMost, value, std::move(text)};
 }
+Goal LimitAtMost(double times, std::string text) {
+  return {Goal::Kind::AtMost, times, std::move(text), true};
+}
 
 bool Collector::ReportContext(const Context& context) {
   (void)context;
@@ -85,14 +88,24 @@ bool PrintTable(const Table& table, const std::map<std::string, Timing>& timings
     if (row.group != group) {
       group = row.group;
       std::cout << "\n### " << group << "\n\n"
-                << "| Case | Measured | Peer | Peer measured | Ratio | Goal | Met |\n"
-                << "|---|---:|---|---:|---:|---|---|\n";
+                << "| Case | Measured | Peer | Peer measured | Ratio | Limit | Limit measured | "
+                   "Ours / limit | Goal | Met |\n"
+                << "|---|---:|---|---:|---:|---|---:|---:|---|---|\n";
     }
     std::string time = row.valueText, peerTime, ratioText, met = "-", note = row.note;
-    std::optional<double> ratio = row.ratio;
+    std::string peerLabel = row.peerLabel, limitTime, limitRatioText;
+    std::optional<double> ratio = row.ratio, limitRatio;
     if (!row.caseName.empty()) {
       const Timing* mine = Find(timings, row.caseName);
       const Timing* peer = row.peerName.empty() ? nullptr : Find(timings, row.peerName);
+      for (std::size_t i = 0; i < row.otherPeerNames.size(); ++i) {
+        const Timing* other = Find(timings, row.otherPeerNames[i]);
+        if (other != nullptr && (peer == nullptr || other->cpuSeconds < peer->cpuSeconds)) {
+          peer = other;
+          peerLabel = row.otherPeerLabels[i];
+        }
+      }
+      const Timing* limit = row.limitName.empty() ? nullptr : Find(timings, row.limitName);
       if (mine == nullptr || (!row.peerName.empty() && peer == nullptr)) {
         time = "not run";
       } else {
@@ -107,25 +120,32 @@ bool PrintTable(const Table& table, const std::map<std::string, Timing>& timings
           peerTime = Duration(show->second / row.batch);
           ratio = show->second / mine->cpuSeconds;
         }
+        if (limit != nullptr) {
+          limitTime = Duration(limit->cpuSeconds / row.batch);
+          limitRatio = mine->cpuSeconds / limit->cpuSeconds;
+          limitRatioText = Format("%.2fx", *limitRatio);
+        }
       }
     }
-    if (ratio) {
-      ratioText = row.ratioText.empty() ? Ratio(*ratio) : row.ratioText;
-      if (row.goal.kind != Goal::Kind::None) {
-        const bool ok = Meets(row.goal, *ratio);
-        met = ok ? "yes" : "**no**";
-        allMet = allMet && ok;
-      }
+    if (ratio) ratioText = row.ratioText.empty() ? Ratio(*ratio) : row.ratioText;
+    const std::optional<double> judged = row.goal.onLimit ? limitRatio : ratio;
+    if (judged && row.goal.kind != Goal::Kind::None) {
+      const bool ok = Meets(row.goal, *judged);
+      met = ok ? "yes" : "**no**";
+      allMet = allMet && ok;
     } else if (row.goal.kind != Goal::Kind::None) {
       met = "not measured";
     }
     if (!note.empty()) met += " (" + note + ")";
-    std::cout << "| " << row.label << " | " << time << " | " << row.peerLabel << " | " << peerTime
-              << " | " << ratioText << " | " << (row.goal.text.empty() ? "-" : row.goal.text)
-              << " | " << met << " |\n";
+    std::cout << "| " << row.label << " | " << time << " | " << peerLabel << " | " << peerTime
+              << " | " << ratioText << " | " << row.limitLabel << " | " << limitTime << " | "
+              << limitRatioText << " | " << (row.goal.text.empty() ? "-" : row.goal.text) << " | "
+              << met << " |\n";
   }
   std::cout << "\nTimes are CPU time per operation, the least over the repetitions. Ratio: the "
-               "peer's time over ours (speed-up), or for the show, show time over CPU time.\n";
+               "peer's time over ours (speed-up), or for the show, show time over CPU time. "
+               "Ours / limit: our time over the time of the least memory traffic the case "
+               "must do.\n";
   return allMet;
 }
 

@@ -16,17 +16,22 @@ namespace bench {
 // The counter a show case reports: show seconds covered per iteration.
 inline constexpr const char* kShowSeconds = "show_s";
 
-// A goal on a row's ratio.
+// A goal on a row's ratio (the peer's time over ours), or with `onLimit` on our time over the
+// physical limit's.
 struct Goal {
   enum class Kind { None, AtLeast, AtMost };
   Goal() {}
-  Goal(Kind k, double v, std::string t) : kind(k), value(v), text(std::move(t)) {}
+  Goal(Kind k, double v, std::string t, bool l = false)
+      : kind(k), value(v), text(std::move(t)), onLimit(l) {}
   Kind kind = Kind::None;
   double value = 0;
   std::string text;  // how the table states it
+  bool onLimit = false;
 };
 Goal AtLeast(double value, std::string text);
 Goal AtMost(double value, std::string text);
+// Our time at most `times` the limit's.
+Goal LimitAtMost(double times, std::string text);
 
 // One line of the table. Timed rows name their benchmarks; measured rows carry their figures.
 struct Row {
@@ -37,6 +42,13 @@ struct Row {
   std::string peerName{};  // empty for a show case, whose peer is the show time it covers
   int batch = 1;
   std::string peerLabel{};
+  // Other calls that do the peer's work: the fastest of all is the row's peer.
+  std::vector<std::string> otherPeerNames{};
+  std::vector<std::string> otherPeerLabels{};
+  // The physical limit: the least memory traffic the case must do (the bytes it must write and
+  // read, by memset or memcpy or plain stores), timed as a case of its own.
+  std::string limitName{};
+  std::string limitLabel{};
   Goal goal{};
   // Measured rows (caseName empty): the figures as text, and the ratio when there is one.
   std::string valueText{};

@@ -145,7 +145,7 @@ void AddShowCases(Table& table) {
   AddShowRow(table, "the opening's picture (3 busts, 4 skull rows, the face)",
              "show/opening-picture", {});
   AddShowRow(table, std::string("a whole headless show, keys \"") + kWholeShowKeys + "\"",
-             "show/whole-show", AtLeast(500, ">= 500x real time"));
+             "show/whole-show", AtLeast(3000, ">= 3,000x real time"));
 }
 
 }  // namespace bench

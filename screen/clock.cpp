@@ -24,9 +24,22 @@ std::int64_t Clock::Ticks(ShowTime t) const {
   return static_cast<std::int64_t>(ticks % kTicksPerDay);
 }
 
-float Clock::Read(ShowTime t) const {
+float Clock::ReadAgain(ShowTime t) const {
   const std::int64_t hundredths = Ticks(t) * kTimerDivisor * 100 / kTimerHz;
-  return static_cast<float>(hundredths) / 100.0f;
+  const float reading = static_cast<float>(hundredths) / 100.0f;
+  // Every time before 0 reads as 0 does; from the tick's start (or 0) to the next tick's.
+  const ShowTime from = t > 0 ? TickStart(t) : 0;
+  if (t >= 0) last_ = Span{from, NextTick(t), reading};
+  return reading;
+}
+
+ShowTime Clock::TickStart(ShowTime t) const {
+  const Wide ns = static_cast<Wide>(start_) + (t > 0 ? t : 0);
+  const Wide unit = static_cast<Wide>(kTimerDivisor) * kNanosPerSecond;
+  const Wide ticks = ns * kTimerHz / unit;
+  // First nanosecond of tick `ticks`: ceil(ticks * unit / hz).
+  const Wide first = (ticks * unit + kTimerHz - 1) / kTimerHz;
+  return static_cast<ShowTime>(first - start_);
 }
 
 ShowTime Clock::NextTick(ShowTime t) const {

@@ -22,12 +22,29 @@ class Clock {
   // Ticks since midnight at show time t.
   std::int64_t Ticks(ShowTime t) const;
   // The reading at show time t: hundredths since midnight, divided by 100.
-  float Read(ShowTime t) const;
+  float Read(ShowTime t) const {
+    return t >= last_.from && t < last_.until ? last_.reading : ReadAgain(t);
+  }
   // The first show time at or after t at which the tick count changes.
   ShowTime NextTick(ShowTime t) const;
 
  private:
+  // The reading at t, computed, and kept with its tick's span.
+  float ReadAgain(ShowTime t) const;
+  // The first show time of the tick that holds t (t > 0); before 0 when the tick began earlier.
+  ShowTime TickStart(ShowTime t) const;
+
+  // The reading changes only when the tick does (about 18 times a second) while the show may
+  // read it tens of thousands of times a second: the last tick's show-time span and reading are
+  // kept, and only a time outside that span computes the reading again.
+  struct Span {
+    ShowTime from = 1;
+    ShowTime until = 0;  // empty until the first reading
+    float reading = 0;
+  };
+
   ShowTime start_;  // nanoseconds since midnight at show time 0
+  mutable Span last_;
 };
 
 // "HH:MM:SS.hh" (hundredths optional) to seconds since midnight; false when malformed.

@@ -21,11 +21,12 @@ RgbaLookup RgbaLookupFor(const Palette& palette);
 void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
                     std::uint32_t* out);
 
-// Whether ToRgbaShuffle runs here: an x86 processor with SSSE3.
+// Whether ToRgbaShuffle runs here: an x86 processor with SSSE3 (with AVX2 it takes 32 at a time).
 bool HasShuffle();
 
 // The same as ToRgbaPortable for a `count` that is a multiple of 16; call only when HasShuffle.
-// The alpha bytes are always 0xFF (as every RgbaLookupFor entry has them).
+// Each of a word's four bytes is looked up, so any table of 32-bit words (a display's pixel
+// words as well as RgbaLookupFor's) gives the same words as ToRgbaPortable.
 void ToRgbaShuffle(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
                    std::uint32_t* out);
 

@@ -8,18 +8,22 @@
 
 #include "screen/keyboard.hpp"
 #include "screen/palette.hpp"
+#include "screen/row_set.hpp"
 #include "screen/show_time.hpp"
 #include "screen/speaker.hpp"
 #include "screen/types.hpp"
 
 namespace screen {
 
-// A composed frame as presented: the attributes, the palette in force, its show time and number.
+// A composed frame as presented: the attributes, the palette in force, its show time and number,
+// and the rows that may differ from the frame presented before (every row of a show's first
+// frame; a row marked may also be unchanged, one not marked is the same).
 struct Frame {
   const Framebuffer& pixels;
   const Palette& palette;
   ShowTime time;
   std::int64_t number;  // 0 for the first frame of a show
+  const RowSet& changed = kEveryRow;
 };
 
 class Host {

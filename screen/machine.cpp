@@ -64,8 +64,9 @@ void Machine::WaitUntil(ShowTime t) {
 
 void Machine::PresentNow() {
   lastSlot_ = RefreshSlot(now_);
-  host_.Present(Frame{fb_, palette_, now_, frames_++});
+  host_.Present(Frame{fb_, palette_, now_, frames_++, changed_});
   dirty_ = false;
+  changed_.Clear();
 }
 
 int Machine::Colour(float colour) const {
@@ -80,21 +81,22 @@ void Machine::Open() {
   palette_.Reset();
   foreground_ = 15;
   text_.Home();
-  Touch();
+  TouchAll();
 }
 
 void Machine::Clear() {
   Charge(cost::kDrawCall + cost::kPixel * kPixels);
   fb_.fill(0);
   text_.Home();
-  Touch();
+  TouchAll();
 }
 
 void Machine::Point(float x, float y, float colour) {
   Charge(cost::kDrawCall);
   if (!Finite({x, y})) return;
-  raster::Point(fb_, Round(x), Round(y), Colour(colour));
-  Touch();
+  const int py = Round(y);
+  raster::Point(fb_, Round(x), py, Colour(colour));
+  Touch(py, py);
 }
 
 void Machine::Line(float x1, float y1, float x2, float y2, float colour) {
@@ -102,7 +104,7 @@ void Machine::Line(float x1, float y1, float x2, float y2, float colour) {
   const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
   Charge(cost::kDrawCall + cost::kPixel * std::max(Span(ax, bx), Span(ay, by)));
   raster::Line(fb_, ax, ay, bx, by, Colour(colour));
-  Touch();
+  Touch(ay, by);
 }
 
 void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
@@ -111,7 +113,7 @@ void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
   Charge(cost::kDrawCall +
          cost::kPixel * 2 * (OnScreen(ax, bx, kWidth) + OnScreen(ay, by, kHeight)));
   raster::Box(fb_, ax, ay, bx, by, Colour(colour));
-  Touch();
+  Touch(ay, by);
 }
 
 void Machine::FilledBox(float x1, float y1, float x2, float y2, float colour) {
@@ -119,7 +121,7 @@ void Machine::FilledBox(float x1, float y1, float x2, float y2, float colour) {
   const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
   Charge(cost::kDrawCall + cost::kPixel * OnScreen(ax, bx, kWidth) * OnScreen(ay, by, kHeight));
   raster::FilledBox(fb_, ax, ay, bx, by, Colour(colour));
-  Touch();
+  Touch(ay, by);
 }
 
 void Machine::Circle(float x, float y, float radius, float colour) {
@@ -130,9 +132,9 @@ void Machine::Ellipse(float x, float y, float radius, float colour, float aspect
   if (!Finite({x, y, radius, aspect})) return Charge(cost::kDrawCall);
   const int r = Round(radius);
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), static_cast<double>(aspect),
-                  std::nullopt);
-  Touch();
+  const int cy = Round(y);
+  raster::Ellipse(fb_, Round(x), cy, r, Colour(colour), static_cast<double>(aspect), std::nullopt);
+  Touch(cy - r, cy + r);  // neither axis is longer than the radius
 }
 
 void Machine::Arc(float x, float y, float radius, float colour, float start, float end) {
@@ -144,18 +146,22 @@ void Machine::EllipseArc(float x, float y, float radius, float colour, float sta
   if (!Finite({x, y, radius, aspect, start, end})) return Charge(cost::kDrawCall);
   const int r = Round(radius);
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  raster::Ellipse(fb_, Round(x), Round(y), r, Colour(colour), static_cast<double>(aspect),
+  const int cy = Round(y);
+  raster::Ellipse(fb_, Round(x), cy, r, Colour(colour), static_cast<double>(aspect),
                   raster::ArcAngles{static_cast<double>(start), static_cast<double>(end)});
-  Touch();
+  Touch(cy - r, cy + r);
 }
 
 void Machine::Fill(float x, float y, float paint, float border) {
   if (!Finite({x, y, paint, border})) return Charge(cost::kDrawCall);
   const int p = Colour(paint);
   const int b = std::isfinite(border) && Round(border) == -1 ? p : Colour(border);
-  const int painted = raster::Fill(fb_, Round(x), Round(y), p, b);
-  Charge(cost::kDrawCall + cost::kPixel * painted);
-  Touch();
+  const raster::FillResult filled = raster::FillRows(fb_, Round(x), Round(y), p, b);
+  Charge(cost::kDrawCall + cost::kPixel * filled.painted);
+  if (filled.painted > 0)
+    Touch(filled.top, filled.bottom);
+  else
+    Touch();
 }
 
 void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into) {
@@ -171,8 +177,12 @@ void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into)
 void Machine::Put(float x, float y, const ImageBuffer& image, PutMode mode) {
   Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(image.pixels.size()));
   if (!Finite({x, y})) return;
-  raster::Put(fb_, Round(x), Round(y), image, mode);
-  Touch();
+  const int top = Round(y);
+  raster::Put(fb_, Round(x), top, image, mode);
+  if (image.height > 0)
+    Touch(top, top + image.height - 1);
+  else
+    Touch();
 }
 
 void Machine::SetPalette(int attribute, PaletteColor colour) {
@@ -203,8 +213,13 @@ void Machine::Locate(float row, float column) {
 
 void Machine::Print(std::string_view text, bool lineEnd) {
   Charge(cost::kTextState + cost::kGlyph * static_cast<ShowTime>(text.size()));
+  const int firstRow = text_.row();
+  const long scrolls = text_.scrolls();
   text_.Print(fb_, text, lineEnd, foreground_);
-  Touch();
+  if (text_.scrolls() != scrolls)
+    TouchAll();
+  else
+    Touch(kTextCellHeight * (firstRow - 1), kTextCellHeight * text_.row() - 1);
 }
 
 KeyText Machine::PollKey() {

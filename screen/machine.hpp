@@ -14,6 +14,7 @@
 #include "screen/keyboard.hpp"
 #include "screen/palette.hpp"
 #include "screen/random.hpp"
+#include "screen/row_set.hpp"
 #include "screen/show_time.hpp"
 #include "screen/speaker.hpp"
 #include "screen/text.hpp"
@@ -73,9 +74,12 @@ class Machine {
   // Marks the beginning of an act for traces.
   void MarkAct(std::string_view name);
 
-  // Inspection, for hosts and tests.
+  // Inspection, for hosts and tests. Writing through pixels() marks every row changed.
   const Framebuffer& pixels() const { return fb_; }
-  Framebuffer& pixels() { return fb_; }
+  Framebuffer& pixels() {
+    changed_.MarkAll();
+    return fb_;
+  }
   const Palette& palette() const { return palette_; }
   ShowTime now() const { return now_; }
   int foreground() const { return foreground_; }
@@ -91,7 +95,13 @@ class Machine {
   void WaitUntil(ShowTime t);
   void PresentNow();
   int Colour(float colour) const;
+  // The frame differs: only its palette, or rows top..bottom (either order, clipped), or all.
   void Touch() { dirty_ = true; }
+  void Touch(int top, int bottom) {
+    dirty_ = true;
+    changed_.Mark(top, bottom);
+  }
+  void TouchAll() { Touch(0, kHeight - 1); }
 
   Host& host_;
   Framebuffer fb_{};
@@ -107,6 +117,7 @@ class Machine {
   std::int64_t lastSlot_ = -1;
   std::int64_t frames_ = 0;
   bool dirty_ = true;
+  RowSet changed_ = kEveryRow;  // rows drawn since the last present
 };
 
 // The machine the show's procedures draw on: installed for the length of one show.

@@ -33,6 +33,13 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
 // already wholly in `paint` is not spread from (the seed's span always is).
 // Returns the number of pixels painted.
 int Fill(Framebuffer& fb, int x, int y, int paint, int border);
+// The same fill, also saying which rows it painted: top..bottom (none when bottom < top).
+struct FillResult {
+  int painted = 0;
+  int top = 0;
+  int bottom = -1;
+};
+FillResult FillRows(Framebuffer& fb, int x, int y, int paint, int border);
 
 // The inclusive rectangle (x1, y1)-(x2, y2); pixels off the screen read as 0. The image is at
 // most the screen's size: a larger request keeps its top-left corner and is cut there.

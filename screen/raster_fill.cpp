@@ -5,6 +5,7 @@
 // paint, whatever the order they are visited in. Painted spans whose neighbours are still to be
 // looked at go on an explicit stack (on the C++ stack while it is small); no recursion, and no
 // allocation for a small fill.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -64,17 +65,18 @@ class SpanFill {
   SpanFill(Framebuffer& fb, std::uint8_t paint, std::uint8_t border)
       : fb_(fb), paint_(paint), border_(border) {}
 
-  int Run(int x, int y) {
-    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return 0;
+  FillResult Run(int x, int y) {
+    if (x < 0 || x >= kWidth || y < 0 || y >= kHeight) return {};
     const std::uint8_t* row = Row(y);
-    if (row[x] == border_) return 0;
+    if (row[x] == border_) return {};
+    result_.top = result_.bottom = y;
     // The seed's span is painted even when it is wholly paint already.
     const int left = FindEqualBackward(row, x, border_) + 1;
     const int right = FindEqual(row, x, kWidth, border_) - 1;
     Paint(left, right, y);
     Spread({left, right, y, 0, -1, -1});
     while (!pending_.empty()) Spread(pending_.Pop());
-    return painted_;
+    return result_;
   }
 
  private:
@@ -83,7 +85,9 @@ class SpanFill {
   void Paint(int left, int right, int y) {
     const int width = right - left + 1;
     std::memset(Row(y) + left, paint_, static_cast<std::size_t>(width));
-    painted_ += width;
+    result_.painted += width;
+    result_.top = std::min(result_.top, y);
+    result_.bottom = std::max(result_.bottom, y);
   }
 
   // Looks for spans to spread to above and below a painted span.
@@ -128,16 +132,20 @@ class SpanFill {
   std::uint8_t paint_;
   std::uint8_t border_;
   PendingStack pending_;
-  int painted_ = 0;
+  FillResult result_;
 };
 
 }  // namespace
 
-int Fill(Framebuffer& fb, int x, int y, int paint, int border) {
+FillResult FillRows(Framebuffer& fb, int x, int y, int paint, int border) {
   // The machine turns border -1 into the paint colour; a negative border here means the same.
   const auto p = static_cast<std::uint8_t>(paint & 15);
   const auto b = border < 0 ? p : static_cast<std::uint8_t>(border & 15);
   return SpanFill(fb, p, b).Run(x, y);
+}
+
+int Fill(Framebuffer& fb, int x, int y, int paint, int border) {
+  return FillRows(fb, x, y, paint, border).painted;
 }
 
 }  // namespace screen::raster

@@ -3,6 +3,7 @@
 // line whose ends lie far off the screen costs no more than one that crosses it end to end.
 // A line wholly on the screen takes a faster walk that gives the same pixels.
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -24,22 +25,51 @@ void Plot(Framebuffer& fb, i64 x, i64 y, std::uint8_t colour) {
   if (OnScreen(x, y)) fb[static_cast<std::size_t>(y * kWidth + x)] = colour;
 }
 
-// A line wholly on the screen, n > 0 steps along the major axis from (u1, v1). The minor offset
-// at step i, floor((2 * i * extent + n) / (2 * n)), is taken as a fixed-point product: with
+// ceil(2^40 / (2n)) for every major extent n of a line wholly on the screen (0 < n < 640).
+constexpr int kShift = 40;
+constexpr auto kReciprocals = [] {
+  std::array<u64, kWidth> table{};
+  for (u64 n = 1; n < table.size(); ++n) table[n] = ((u64{1} << kShift) + 2 * n - 1) / (2 * n);
+  return table;
+}();
+
+// A line wholly on the screen, n > 0 steps along the major axis from `start`. The minor offset at
+// step i, floor((2 * i * extent + n) / (2 * n)), is taken as a fixed-point product: with
 // m = ceil(2^40 / (2n)) and numerators below 2^21, (numerator * m) >> 40 is that quotient
-// exactly (the rounding error of m times the numerator stays below 2^32), and each step adds
-// the same amount, so no step waits for the one before it.
-// The strides are template arguments, so the walk multiplies by constants only.
+// exactly (the rounding error of m times the numerator stays below 2^32). Below the diagonal
+// the step 2 * extent * m is less than 2^40, so the offset grows by one exactly when adding the
+// step carries out of the low 40 bits: those bits are kept at the top of a 64-bit word, where
+// the processor's carry flag is that carry, and each step moves one major step plus, on a
+// carry, one minor step. Horizontal and vertical lines, and the diagonal, have no minor
+// offsets to compute. The strides are template arguments, so the walk adds constants only.
 template <std::ptrdiff_t kMajorStride, std::ptrdiff_t kMinorStride>
 void WalkWholeLine(std::uint8_t* start, int n, int extent, std::uint8_t c) {
-  constexpr int kShift = 40;
-  const u64 divisor = 2 * static_cast<u64>(n);
-  const u64 m = ((u64{1} << kShift) + divisor - 1) / divisor;
-  const u64 stepAcc = 2 * static_cast<u64>(extent) * m;
-  u64 acc = static_cast<u64>(n) * m;
+  if (extent == 0) {
+    if constexpr (kMajorStride == 1) {
+      std::memset(start, c, static_cast<std::size_t>(n) + 1);
+    } else {
+#pragma GCC unroll 4
+      for (int i = 0; i <= n; ++i) start[i * kMajorStride] = c;
+    }
+    return;
+  }
+  if (extent == n) {
+#pragma GCC unroll 4
+    for (int i = 0; i <= n; ++i) start[i * (kMajorStride + kMinorStride)] = c;
+    return;
+  }
+  const u64 m = kReciprocals[static_cast<std::size_t>(n)];
+  constexpr int kUp = 64 - kShift;
+  const u64 step = (2 * static_cast<u64>(extent) * m) << kUp;
+  u64 fraction = (static_cast<u64>(n) * m) << kUp;  // n * m < 2^40: its offset is 0
+  std::ptrdiff_t at = 0;
+#pragma GCC unroll 4
   for (int i = 0; i <= n; ++i) {
-    start[i * kMajorStride + static_cast<std::ptrdiff_t>(acc >> kShift) * kMinorStride] = c;
-    acc += stepAcc;
+    start[at] = c;
+    const u64 next = fraction + step;
+    const std::ptrdiff_t carry = next < fraction ? 1 : 0;
+    fraction = next;
+    at += kMajorStride + (kMinorStride & -carry);
   }
 }
 

@@ -10,7 +10,7 @@ namespace screen {
 namespace {
 
 constexpr int kCellWidth = 8;
-constexpr int kCellHeight = 16;
+constexpr int kCellHeight = kTextCellHeight;
 
 }  // namespace
 
@@ -40,6 +40,7 @@ void TextCells::NextRow(Framebuffer& fb) {
     return;
   }
   // Scroll: every pixel row moves up by one text row and the bottom text row is cleared.
+  ++scrolls_;
   constexpr auto kShift = static_cast<std::ptrdiff_t>(kCellHeight) * kWidth;
   std::copy(fb.begin() + kShift, fb.end(), fb.begin());
   std::fill(fb.end() - kShift, fb.end(), std::uint8_t{0});

@@ -9,6 +9,7 @@ namespace screen {
 
 inline constexpr int kTextColumns = 80;
 inline constexpr int kTextRows = 30;
+inline constexpr int kTextCellHeight = 16;  // pixel rows of one text row
 
 class TextCells {
  public:
@@ -23,11 +24,14 @@ class TextCells {
 
   int row() const { return row_; }
   int column() const { return column_; }
+  // How many times printing has scrolled the screen.
+  long scrolls() const { return scrolls_; }
 
  private:
   void NextRow(Framebuffer& fb);
   int row_ = 1;
   int column_ = 1;
+  long scrolls_ = 0;
 };
 
 }  // namespace screen

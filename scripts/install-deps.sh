@@ -8,7 +8,7 @@
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
-#   bench  Google Benchmark and OpenCV, the benchmarks' peer
+#   bench  Google Benchmark and OpenCV, the benchmarks' peers, and gifsicle, the GIF size peer
 #   video  ffmpeg, which the capture tool's --video runs
 #   lint   clang++, clang-format and clang-tidy (`make lint`)
 #   package  run, plus the Debian packaging tools and lintian (`make deb`)
@@ -22,7 +22,7 @@ command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"
 command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
 # libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
 FUZZ="clang libclang-rt-14-dev"
-BENCH="libbenchmark-dev libopencv-dev"
+BENCH="libbenchmark-dev libopencv-dev gifsicle"
 VIDEO="ffmpeg"
 LINT="clang clang-format clang-tidy"
 # The install test builds the manual pages and validates what it installs; `make deb` adds the

@@ -30,6 +30,13 @@ ColourMap MakeMap(const screen::Palette& palette) {
   return ColourMap(GifMakeMapObject(screen::kAttributes, colours.data()));
 }
 
+// The set of attributes one screen row uses, a bit for each.
+unsigned AttributesIn(const std::uint8_t* row) {
+  unsigned used = 0;
+  for (int x = 0; x < screen::kWidth; ++x) used |= 1u << (row[x] & 15);
+  return used;
+}
+
 // giflib's fault in words; a failed write in the system's ("No space left on device").
 std::string GifFault(int fault) {
   if (fault == E_GIF_ERR_WRITE_FAILED || fault == E_GIF_ERR_DISK_IS_FULL ||
@@ -44,7 +51,8 @@ GifWriter::GifWriter(RecordingWindow window, int minDelayCs)
     : window_(window),
       minDelayCs_(std::max(minDelayCs, 1)),
       before_(std::make_unique<Picture>()),
-      shown_(screen::kPixels) {}
+      shownPixels_(std::make_unique<Picture>()),
+      rowUse_(screen::kHeight, 0) {}
 
 GifWriter::~GifWriter() {
   if (gif_ != nullptr) EGifCloseFile(gif_, nullptr);
@@ -109,46 +117,16 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
   if (framesWritten_ == 0) {
     // The whole screen, in the global table's colours.
     if (!WriteHeader(held.palette)) return;
-    for (int i = 0; i < screen::kPixels; ++i) shown_[i] = held.palette.Get(held.pixels[i]);
+    shownPixels_->pixels = held.pixels;
+    shownPixels_->palette = held.palette;
+    for (int y = 0; y < screen::kHeight; ++y)
+      rowUse_[y] = AttributesIn(held.pixels.data() + std::ptrdiff_t{y} * screen::kWidth);
     rows_.assign(held.pixels.begin(), held.pixels.end());
     if (!WriteImage(0, 0, screen::kWidth, screen::kHeight, rows_.data(), held.palette,
                     NO_TRANSPARENT_COLOR, firstDelay))
       return;
-  } else {
-    // The rectangle of pixels whose colour changed, and the attributes those pixels use.
-    int left = screen::kWidth, right = -1, top = screen::kHeight, bottom = -1;
-    unsigned used = 0;
-    for (int y = 0; y < screen::kHeight; ++y) {
-      for (int x = 0; x < screen::kWidth; ++x) {
-        const int i = y * screen::kWidth + x;
-        if (held.palette.Get(held.pixels[i]) == shown_[i]) continue;
-        left = std::min(left, x);
-        right = std::max(right, x);
-        top = std::min(top, y);
-        bottom = std::max(bottom, y);
-        used |= 1u << (held.pixels[i] & 15);
-      }
-    }
-    if (right < 0) left = right = top = bottom = 0;  // nothing changed: one transparent pixel
-    int transparent = NO_TRANSPARENT_COLOR;
-    for (int a = 0; a < screen::kAttributes && transparent == NO_TRANSPARENT_COLOR; ++a)
-      if ((used & (1u << a)) == 0) transparent = a;
-    const int width = right - left + 1, height = bottom - top + 1;
-    rows_.resize(static_cast<std::size_t>(width) * height);
-    std::uint8_t* out = rows_.data();
-    for (int y = top; y <= bottom; ++y) {
-      for (int x = left; x <= right; ++x) {
-        const int i = y * screen::kWidth + x;
-        const screen::PaletteColor colour = held.palette.Get(held.pixels[i]);
-        const bool changed = colour != shown_[i];
-        *out++ = changed || transparent == NO_TRANSPARENT_COLOR
-                     ? held.pixels[i]
-                     : static_cast<std::uint8_t>(transparent);
-        shown_[i] = colour;
-      }
-    }
-    if (!WriteImage(left, top, width, height, rows_.data(), held.palette, transparent, firstDelay))
-      return;
+  } else if (!WriteChanges(held, firstDelay)) {
+    return;
   }
   // A still longer than one delay can hold: transparent 1x1 frames for the rest.
   while (delay > 0) {
@@ -157,6 +135,69 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
     std::uint8_t pixel = 0;
     if (!WriteImage(0, 0, 1, 1, &pixel, held.palette, 0, part)) return;
   }
+}
+
+// After each frame the GIF shows every pixel in the colour its attribute has in that frame's
+// palette (a frame stores every pixel whose colour changed), so what it shows is kept as the
+// last frame's attributes and palette. A row whose attributes are the same and none of whose
+// attributes changed colour is skipped by one comparison; only the other rows are looked at
+// pixel by pixel, for the rectangle of changed colours and the attributes it uses.
+bool GifWriter::WriteChanges(const Picture& held, int delayCs) {
+  Picture& shown = *shownPixels_;
+  unsigned recoloured = 0;
+  const auto& now = held.palette.colours();
+  const auto& before = shown.palette.colours();
+  for (int a = 0; a < screen::kAttributes; ++a)
+    if (now[a] != before[a]) recoloured |= 1u << a;
+  int left = screen::kWidth, right = -1, top = screen::kHeight, bottom = -1;
+  unsigned used = 0;
+  changedRows_.clear();
+  for (int y = 0; y < screen::kHeight; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
+    const std::uint8_t* row = held.pixels.data() + at;
+    std::uint8_t* was = shown.pixels.data() + at;
+    const bool same = std::memcmp(row, was, screen::kWidth) == 0;
+    if (same && (rowUse_[y] & recoloured) == 0) continue;
+    changedRows_.push_back(y);
+    bool any = false;
+    for (int x = 0; x < screen::kWidth; ++x) {
+      if (now[row[x] & 15] == before[was[x] & 15]) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      used |= 1u << (row[x] & 15);
+      any = true;
+    }
+    if (any) {
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  if (right < 0) left = right = top = bottom = 0;  // nothing changed: one transparent pixel
+  int transparent = NO_TRANSPARENT_COLOR;
+  for (int a = 0; a < screen::kAttributes && transparent == NO_TRANSPARENT_COLOR; ++a)
+    if ((used & (1u << a)) == 0) transparent = a;
+  const int width = right - left + 1, height = bottom - top + 1;
+  rows_.resize(static_cast<std::size_t>(width) * height);
+  std::uint8_t* out = rows_.data();
+  for (int y = top; y <= bottom; ++y) {
+    const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
+    const std::uint8_t* row = held.pixels.data() + at;
+    const std::uint8_t* was = shown.pixels.data() + at;
+    for (int x = left; x <= right; ++x) {
+      const bool changed = now[row[x] & 15] != before[was[x] & 15];
+      *out++ = changed || transparent == NO_TRANSPARENT_COLOR
+                   ? row[x]
+                   : static_cast<std::uint8_t>(transparent);
+    }
+  }
+  // What the GIF shows now: the rows looked at take the frame's attributes.
+  for (const int y : changedRows_) {
+    const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
+    std::memcpy(shown.pixels.data() + at, held.pixels.data() + at, screen::kWidth);
+    rowUse_[y] = AttributesIn(held.pixels.data() + at);
+  }
+  shown.palette = held.palette;
+  return WriteImage(left, top, width, height, rows_.data(), held.palette, transparent, delayCs);
 }
 
 bool GifWriter::WriteHeader(const screen::Palette& palette) {

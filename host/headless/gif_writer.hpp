@@ -55,6 +55,8 @@ class GifWriter : public Recorder {
 
   std::int64_t Centis(screen::ShowTime t) const;
   void WriteHeld(std::int64_t endCs);
+  // A frame after the first: the rectangle whose shown colours changed.
+  bool WriteChanges(const Picture& held, int delayCs);
   bool WriteHeader(const screen::Palette& palette);
   bool WriteImage(int left, int top, int width, int height, const std::uint8_t* rows,
                   const screen::Palette& palette, int transparent, int delayCs);
@@ -73,8 +75,11 @@ class GifWriter : public Recorder {
   // centisecond it is shown from; null until the window has begun.
   std::unique_ptr<Picture> held_;
   std::int64_t heldStartCs_ = 0;
-  // What the GIF shows so far: each pixel's colour, and the global table's palette.
-  std::vector<screen::PaletteColor> shown_;
+  // What the GIF shows so far: the last frame's attributes and palette, and the attributes each
+  // of its rows uses, a bit for each; the global table's palette.
+  std::unique_ptr<Picture> shownPixels_;
+  std::vector<unsigned> rowUse_;
+  std::vector<int> changedRows_;  // the rows of the frame being written that were looked at
   screen::Palette global_;
   std::vector<std::uint8_t> rows_;  // the image being written
   std::int64_t framesWritten_ = 0;

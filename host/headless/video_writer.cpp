@@ -1,5 +1,6 @@
-// The video recorder: 60 Hz frames piped to ffmpeg as RGBA, which scales them 2x (each pixel a
-// 2x2 block); the sound joined at the end.
+// The video recorder: 60 Hz frames piped to ffmpeg as 8-bit paletted pixels, each frame with its
+// palette, which ffmpeg colours and scales 2x (each pixel a 2x2 block); the sound joined at the
+// end.
 #include "host/headless/video_writer.hpp"
 
 #include <sys/stat.h>
@@ -11,7 +12,7 @@
 #include <cstring>
 #include <optional>
 
-#include "screen/frame_rgba.hpp"
+#include "screen/palette.hpp"
 
 namespace headless {
 namespace {
@@ -46,7 +47,7 @@ VideoWriter::VideoWriter(RecordingWindow window, std::string ffmpeg, std::functi
       stall_(stall),
       audio_(window),
       pixels_(std::make_unique<screen::Framebuffer>()),
-      rgba_(screen::kPixels) {}
+      frame_(screen::kPixels + kPaletteBytes) {}
 
 VideoWriter::~VideoWriter() {
   if (encoding_) {
@@ -66,16 +67,17 @@ bool VideoWriter::Open(const std::string& name, const std::string& writePath,
   if (!audio_.Open(audioPart_, name, reason)) return false;
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", screen::kWidth, screen::kHeight);
-  // Nearest-neighbour scaling repeats each pixel; the frame becomes 24-bit RGB before the
+  // The palette is applied first (scaling paletted pixels directly rounds some colours by one),
+  // then nearest-neighbour scaling repeats each pixel; the frame is 24-bit RGB before the
   // encoder's own colour conversion, as it was when the frames were scaled here.
-  char scale[64];
-  std::snprintf(scale, sizeof scale, "scale=iw*%d:ih*%d:flags=neighbor,format=rgb24", kScale,
-                kScale);
+  char scale[80];
+  std::snprintf(scale, sizeof scale, "format=rgb24,scale=iw*%d:ih*%d:flags=neighbor,format=rgb24",
+                kScale, kScale);
   std::vector<std::string> args = {ffmpeg_,       "-hide_banner",
                                    "-nostdin",    "-loglevel",
                                    "error",       "-y",
                                    "-f",          "rawvideo",
-                                   "-pix_fmt",    "rgba",
+                                   "-pix_fmt",    "pal8",
                                    "-video_size", size,
                                    "-framerate",  std::to_string(kFrameRate),
                                    "-i",          "pipe:0",
@@ -94,6 +96,19 @@ bool VideoWriter::Open(const std::string& name, const std::string& writePath,
   return true;
 }
 
+void VideoWriter::MakeFrame() {
+  std::uint8_t* out = frame_.data();
+  const std::uint8_t* in = pixels_->data();
+  for (int i = 0; i < screen::kPixels; ++i) out[i] = in[i] & 15;  // as Palette::Get counts them
+  // Every entry's value is the RGBA path's pixel with red and blue swapped: 0xAARRGGBB.
+  std::uint32_t table[kPaletteBytes / 4] = {};
+  for (int a = 0; a < screen::kAttributes; ++a) {
+    const screen::Rgb8 c = screen::ToRgb8(palette_.Get(a));
+    table[a] = 0xFF000000u | std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b;
+  }
+  std::memcpy(out + screen::kPixels, table, sizeof table);
+}
+
 screen::ShowTime VideoWriter::FrameTime(std::int64_t k) const {
   return window_.from + (k * screen::kNanosPerSecond + kFrameRate - 1) / kFrameRate;
 }
@@ -101,10 +116,10 @@ screen::ShowTime VideoWriter::FrameTime(std::int64_t k) const {
 void VideoWriter::WriteFramesBefore(screen::ShowTime t) {
   while (encoding_ && FrameTime(next_) < t) {
     if (changed_) {
-      screen::ToRgba(*pixels_, palette_, rgba_.data());
+      MakeFrame();
       changed_ = false;
     }
-    if (!encoder_.Write(rgba_.data(), rgba_.size() * sizeof(std::uint32_t), stall_, stop_)) {
+    if (!encoder_.Write(frame_.data(), frame_.size(), stall_, stop_)) {
       const int fault = errno;
       if (fault == EINTR) {
         Fail("interrupted");

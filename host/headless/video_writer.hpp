@@ -1,4 +1,4 @@
-// Writes frames and sound together as a video by piping raw RGBA frames (screen::ToRgba) to ffmpeg.
+// Writes frames and sound together as a video by piping raw 8-bit paletted frames to ffmpeg.
 //
 // The picture runs at 60 frames a second of show time: frame k shows, at window.from + k/60 s,
 // the frame last presented at or before that moment; the last frame is the last one before the
@@ -35,6 +35,7 @@ class VideoWriter : public Recorder {
  public:
   static constexpr int kScale = 2;
   static constexpr int kFrameRate = 60;
+  static constexpr int kPaletteBytes = 256 * 4;
 
   static constexpr std::chrono::seconds kStall{30};
 
@@ -68,6 +69,8 @@ class VideoWriter : public Recorder {
   screen::ShowTime FrameTime(std::int64_t k) const;
   // Writes the frames whose time is before t, showing the screen as it is now.
   void WriteFramesBefore(screen::ShowTime t);
+  // frame_ from pixels_ and palette_.
+  void MakeFrame();
   void Fail(const std::string& reason);
   // Waits for `child` to end, reading its messages, within `limit` (none when zero) and while
   // `stop_` allows; its status, or a fault.
@@ -89,9 +92,11 @@ class VideoWriter : public Recorder {
 
   std::unique_ptr<screen::Framebuffer> pixels_;  // the screen as last presented
   screen::Palette palette_;
-  bool changed_ = true;              // since rgba_ was made
-  std::vector<std::uint32_t> rgba_;  // the frame as ToRgba gives it; ffmpeg scales it
-  std::int64_t next_ = 0;            // the next frame to write
+  bool changed_ = true;  // since frame_ was made
+  // The frame as ffmpeg's 8-bit paletted raw video takes it: one byte per pixel, then a table of
+  // 256 colours (0xAARRGGBB, in this machine's byte order); ffmpeg colours and scales it.
+  std::vector<std::uint8_t> frame_;
+  std::int64_t next_ = 0;  // the next frame to write
 };
 
 }  // namespace headless

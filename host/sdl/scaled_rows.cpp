@@ -1,11 +1,14 @@
-// Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (one row
-// written, then copied for the others), one plain loop for everything else.
+// Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (the row
+// looked up 16 pixels at a time by the machine's byte-shuffle conversion where the processor has
+// it, widened, then copied for the other buffer rows), one plain loop for everything else.
 #include "host/sdl/scaled_rows.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+
+#include "screen/frame_rgba_detail.hpp"
 
 namespace sdlhost {
 namespace {
@@ -51,14 +54,16 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
                    int bytes) {
   if (bytes == 4) {
     auto* words = reinterpret_cast<std::uint32_t*>(out);
-    if (scale == 1) {
-      for (int x = 0; x < screen::kWidth; ++x) words[x] = colour[in[x] & 15];
-    } else if (scale == 2) {
+    if (scale == 1) return ConvertRow(in, colour, words);
+    std::array<std::uint32_t, screen::kWidth> row;
+    ConvertRow(in, colour, row.data());
+    const std::uint32_t* pixel = row.data();
+    if (scale == 2) {
       for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
-        words[2 * x] = words[2 * x + 1] = colour[in[x] & 15];
+        words[2 * x] = words[2 * x + 1] = pixel[x];
     } else {
       for (std::ptrdiff_t x = 0; x < screen::kWidth; ++x)
-        std::fill_n(words + x * scale, scale, colour[in[x] & 15]);
+        std::fill_n(words + x * scale, scale, pixel[x]);
     }
     return;
   }
@@ -69,6 +74,15 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
 }
 
 }  // namespace
+
+void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out) {
+  static_assert(screen::kWidth % 16 == 0);
+  static const bool shuffle = screen::detail::HasShuffle();
+  if (shuffle)
+    screen::detail::ToRgbaShuffle(in, screen::kWidth, colour, out);
+  else
+    screen::detail::ToRgbaPortable(in, screen::kWidth, colour, out);
+}
 
 void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
                      const FrameView& view, int top, int bottom, const PixelBuffer& out) {

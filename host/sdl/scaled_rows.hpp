@@ -21,6 +21,10 @@ struct PixelBuffer {
 // Each attribute's colour as the buffer's pixel word.
 using PixelWords = std::array<std::uint32_t, screen::kAttributes>;
 
+// One frame row (kWidth attributes) as 32-bit pixel words, 16 at a time by the machine's
+// byte-shuffle conversion where the processor has it.
+void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out);
+
 // Writes frame rows [top, bottom) where `view` places them in `out`. At a whole scale that is
 // rows [view.y + top * scale, view.y + bottom * scale); a shrunk view (scale 0) is always written
 // whole, whatever rows are asked for. Nothing outside the view is touched.

@@ -18,6 +18,7 @@
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
+#include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
 #include "host/sdl/x11_window.hpp"
@@ -35,10 +36,16 @@ constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
 using Pacer = hostcommon::Pacer;
 
-// Events are fetched at most this often while the show runs unslept, to keep the cost low.
+// Events are fetched at most this often while the show runs unslept, to keep the cost low; the
+// wall clock is read at least once in this much show time.
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
 // A long sleep is cut into pieces so that the window stays answerable.
-constexpr Pacer::Nanos kLongestSleep = 16'000'000;
+constexpr Pacer::Nanos kLongestSleep = 50'000'000;
+// How far the show may run ahead of the wall clock before it is slept back into step: two
+// refreshes. Nothing it does shows before its frame, and each frame waits until it is due, so a
+// show that polls the clock wakes the host a few dozen times a second, not once a millisecond;
+// a key pressed reaches the show at most that much later.
+constexpr Pacer::Nanos kRunAhead = 2 * screen::kNanosPerSecond / screen::kRefreshHz;
 
 // The steady clock as the pacer reads it, and back.
 Pacer::Nanos WallNanos(WallClock::time_point t) {
@@ -77,9 +84,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
   return SDL_AllocFormat(format);
 }
 
-// Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
-// why otherwise.
-bool StartVideo(bool x11, std::string& error) {
+// Starts SDL's video on a driver that shows something, having asked a child process which kind of
+// renderer it gets; false (SDL shut down) with `error` saying why otherwise.
+bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
@@ -92,6 +99,7 @@ bool StartVideo(bool x11, std::string& error) {
   else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
            std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
+  kind = ProbeRenderer();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -133,7 +141,7 @@ struct Drawing {
 // frame-sized texture into the window's pixels, the whole window every frame; writing the changed
 // rows there directly costs a fraction.
 bool UseWindowSurface(SDL_Window* window, SDL_Renderer* renderer, std::string& error) {
-  SDL_DestroyRenderer(renderer);
+  if (renderer != nullptr) SDL_DestroyRenderer(renderer);
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the native framebuffer, not a texture
   if (SDL_GetWindowSurface(window) == nullptr) {
     error = SDL_GetError();
@@ -160,9 +168,12 @@ bool UseRenderer(SDL_Renderer* renderer, Drawing& drawing, std::string& error) {
   return true;
 }
 
-// A GPU renderer where there is one, else the window surface; false with `error` saying why
-// neither can be had (nothing is left to free but the window).
-bool ChooseDrawing(SDL_Window* window, Drawing& drawing, std::string& error) {
+// A GPU renderer where there is one, else the window surface (straight away when the probe found
+// only a renderer on the CPU); false with `error` saying why neither can be had (nothing is left
+// to free but the window).
+bool ChooseDrawing(SDL_Window* window, RendererKind kind, Drawing& drawing, std::string& error) {
+  if (window != nullptr && kind == RendererKind::Cpu)
+    return UseWindowSurface(window, nullptr, error);
   SDL_Renderer* renderer = window ? CreateRenderer(window) : nullptr;
   if (renderer != nullptr && DrawsOnTheCpu(renderer))
     return UseWindowSurface(window, renderer, error);
@@ -176,7 +187,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   // reason to die.
   hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
   std::signal(SIGPIPE, SIG_IGN);
-  if (!StartVideo(settings.foreignWindow.has_value(), error)) return nullptr;
+  RendererKind kind = RendererKind::Unknown;
+  if (!StartVideo(settings.foreignWindow.has_value(), kind, error)) return nullptr;
   SDL_Window* window = MakeWindow(settings);
   if (window == nullptr) {
     error = SDL_GetError();
@@ -184,7 +196,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
     return nullptr;
   }
   Drawing drawing;
-  if (!ChooseDrawing(window, drawing, error)) {
+  if (!ChooseDrawing(window, kind, drawing, error)) {
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
@@ -220,6 +232,7 @@ void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
                         std::optional<hostcommon::Attract> attract) {
   const bool paused = pacer_.paused();
   pacer_ = Pacer();
+  lastLook_ = nextLook_ = 0;
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
   if (audio_) audio_->Restart();
   keys_ = std::move(keys);
@@ -255,9 +268,10 @@ void SdlHost::TogglePause() {
 void SdlHost::SaveShot() {
   if (!haveFrame_) return;
   screen::Palette palette;
-  for (int i = 0; i < screen::kAttributes; ++i) palette.Set(i, lastColours_[i]);
+  for (int i = 0; i < screen::kAttributes; ++i)
+    palette.Set(i, kept_.colours()[static_cast<std::size_t>(i)]);
   std::string error;
-  if (const auto path = sdlhost::SaveShot(shotFolder_, *lastPixels_, palette, error))
+  if (const auto path = sdlhost::SaveShot(shotFolder_, kept_.pixels(), palette, error))
     std::fprintf(stderr, "drelvanomira: saved the picture on screen as %s\n", path->c_str());
   else
     std::fprintf(stderr, "drelvanomira: cannot save the picture on screen: %s\n", error.c_str());
@@ -272,8 +286,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
     : window_(window),
       renderer_(renderer),
       texture_(texture),
-      format_(texture ? TextureFormat(texture) : nullptr),
-      lastPixels_(std::make_unique<screen::Framebuffer>()) {}
+      format_(texture ? TextureFormat(texture) : nullptr) {}
 
 SdlHost::~SdlHost() {
   audio_.reset();
@@ -287,10 +300,15 @@ SdlHost::~SdlHost() {
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
   if (attract_) attract_->TypeDue(now, keyboard);
+  // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
+  // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
+  if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
+  Pacer::Nanos wall = 0;
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
-    const Pacer::Nanos wall = WallNanos(wallPoint);
-    const Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    wall = WallNanos(wallPoint);
+    Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
+    if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
     // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
     if (first && audio_ && !pacer_.paused())
       audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
@@ -301,6 +319,11 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
     std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
   }
+  // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
+  // than it is now plus t: it cannot reach kRunAhead before then.
+  const Pacer::Nanos ahead = pacer_.WallAt(now) - wall;
+  lastLook_ = now;
+  nextLook_ = now + std::clamp(kRunAhead - ahead, Pacer::Nanos{0}, kPumpInterval);
   return !closed_ && !hostcommon::StopRequested();
 }
 
@@ -396,49 +419,50 @@ void SdlHost::Redraw() {
 }
 
 void SdlHost::Present(const screen::Frame& frame) {
-  // Only the rows that changed are converted again, unless the palette changed.
-  changedRows_.clear();
-  if (haveFrame_ && frame.palette.colours() == lastColours_) {
-    auto row = [](const screen::Framebuffer& fb, int y) {
-      return fb.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    };
-    for (int y = 0; y < screen::kHeight; ++y) {
-      if (std::memcmp(row(frame.pixels, y), row(*lastPixels_, y), screen::kWidth) == 0) continue;
-      if (!changedRows_.empty() && y - changedRows_.back().second < kRowGap)
-        changedRows_.back().second = y + 1;
-      else
-        changedRows_.emplace_back(y, y + 1);
-    }
-    if (changedRows_.empty()) return;  // nothing changed
-  } else {
-    changedRows_.emplace_back(0, screen::kHeight);
-  }
-  *lastPixels_ = frame.pixels;
-  lastColours_ = frame.palette.colours();
+  SleepUntil(frame.time);
+  // Only the rows whose picture changed are converted again: rows the machine drew on that
+  // differ, and rows that use a colour the palette changed.
+  redraw_ = kept_.Take(frame);
+  if (redraw_.Empty()) return;  // nothing on the screen changes
   haveFrame_ = true;
+  changedRows_.clear();
+  redraw_.ForEachRun([this](int top, int bottom) {
+    if (!changedRows_.empty() && top - changedRows_.back().second < kRowGap)
+      changedRows_.back().second = bottom;
+    else
+      changedRows_.emplace_back(top, bottom);
+  });
   if (renderer_ == nullptr) {
     DrawOnSurface(false);
     return;
   }
-  Upload(changedRows_.front().first, changedRows_.back().second);
+  Upload();
   Render();
 }
 
-void SdlHost::Upload(int top, int bottom) {
+void SdlHost::SleepUntil(screen::ShowTime t) {
+  for (;;) {
+    const Pacer::Nanos sleep = pacer_.SleepFor(t, WallNanos(WallClock::now()));
+    if (sleep == 0 || pacer_.paused() || hostcommon::StopRequested()) return;
+    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+  }
+}
+
+void SdlHost::Upload() {
   // Each attribute's colour as a texture pixel.
   const PixelWords colour = screen::PixelTable(
-      lastColours_, [this](screen::Rgb8 c) { return SDL_MapRGBA(format_, c.r, c.g, c.b, 255); });
-  const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
-  void* data = nullptr;
-  int pitch = 0;
-  if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
-  for (int y = top; y < bottom; ++y) {
-    auto* out = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
-                                          static_cast<std::ptrdiff_t>(y - top) * pitch);
-    const std::uint8_t* in = lastPixels_->data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-    for (int x = 0; x < screen::kWidth; ++x) out[x] = colour[in[x] & 15];
-  }
-  SDL_UnlockTexture(texture_);
+      kept_.colours(), [this](screen::Rgb8 c) { return SDL_MapRGBA(format_, c.r, c.g, c.b, 255); });
+  redraw_.ForEachRun([&](int top, int bottom) {
+    const SDL_Rect rows{0, top, screen::kWidth, bottom - top};
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, &rows, &data, &pitch) != 0) return;
+    for (int y = top; y < bottom; ++y)
+      ConvertRow(kept_.pixels().data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth, colour,
+                 reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
+                                           static_cast<std::ptrdiff_t>(y - top) * pitch));
+    SDL_UnlockTexture(texture_);
+  });
 }
 
 void SdlHost::DrawOnSurface(bool resend) {
@@ -467,16 +491,17 @@ void SdlHost::DrawOnSurface(bool resend) {
       SDL_FillRect(surface, nullptr, black);
     }
   }
-  const PixelWords colour = screen::PixelTable(lastColours_, [surface](screen::Rgb8 c) {
+  const PixelWords colour = screen::PixelTable(kept_.colours(), [surface](screen::Rgb8 c) {
     return SDL_MapRGB(surface->format, c.r, c.g, c.b);
   });
   const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                         surface->format->BytesPerPixel};
   if (haveFrame_ && (whole || view.scale == 0)) {
-    WriteScaledRows(*lastPixels_, colour, view, 0, screen::kHeight, out);
+    WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
-    for (const auto& [top, bottom] : changedRows_)
-      WriteScaledRows(*lastPixels_, colour, view, top, bottom, out);
+    redraw_.ForEachRun([&](int top, int bottom) {
+      WriteScaledRows(kept_.pixels(), colour, view, top, bottom, out);
+    });
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole || view.scale == 0) {
@@ -488,11 +513,10 @@ void SdlHost::DrawOnSurface(bool resend) {
     surfaceStale_ = false;
     return;
   }
-  std::vector<SDL_Rect> rects;
-  rects.reserve(changedRows_.size());
+  rects_.clear();
   for (const auto& [top, bottom] : changedRows_)
-    rects.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
-  SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+    rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
+  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void SdlHost::Render() {

@@ -1,14 +1,17 @@
 // The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
 // largest whole scale with black bars, types the keys pressed (and those of a key script or the
 // attract mode, at their show times) into the show's keyboard, and sleeps so that the show runs
-// at the pace of its own show time on the wall clock. Alt+Enter and F11 toggle full screen (SDL's
+// at the pace of its own show time on the wall clock: the show may run up to two refreshes ahead
+// of the wall, and each frame waits until it is due, so the host wakes a few dozen times a
+// second rather than whenever the show polls. Alt+Enter and F11 toggle full screen (SDL's
 // desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the frame on screen.
 // Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
 // frames go into a window of another program (xscreensaver's, or the root window), keys are not
 // read and the pointer is hidden. Tones play on the default audio device, in step with show time;
 // with no device the show runs silent at the same pace. Where the only renderer would draw on the
-// CPU, there is none: the frame is written straight into the window's own pixels, and only the rows
-// that changed are converted and sent to the display.
+// CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
+// written straight into the window's own pixels. Only the rows the machine reports changed, and
+// those using a colour the palette changed, are converted and sent to the display.
 #pragma once
 
 #include <array>
@@ -25,6 +28,7 @@
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/kept_frame.hpp"
 #include "screen/host.hpp"
 
 struct SDL_Window;
@@ -32,6 +36,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_PixelFormat;
 struct SDL_Surface;
+struct SDL_Rect;
 struct SDL_WindowEvent;
 struct SDL_KeyboardEvent;
 
@@ -100,8 +105,10 @@ class SdlHost final : public screen::Host {
   // display; when the surface is new or resized, the whole window (bars included) instead. With
   // `resend` (after an expose) a surface still intact is only sent again.
   void DrawOnSurface(bool resend);
-  // Converts rows [top, bottom) of the last frame into the texture.
-  void Upload(int top, int bottom);
+  // Converts the rows to redraw of the last frame into the texture.
+  void Upload();
+  // Sleeps until show time `t` is due on the wall clock (not while paused).
+  void SleepUntil(screen::ShowTime t);
   // Draws the last frame into the window, letterboxed.
   void Render();
   void ToggleFullScreen();
@@ -120,6 +127,9 @@ class SdlHost final : public screen::Host {
   std::string audioError_;
   hostcommon::Pacer pacer_;
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
+  // The show times of the last look at the wall clock and of the next one.
+  screen::ShowTime lastLook_ = 0;
+  screen::ShowTime nextLook_ = 0;
   bool closed_ = false;
   bool screensaver_ = false;
   std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
@@ -129,10 +139,12 @@ class SdlHost final : public screen::Host {
   std::optional<hostcommon::Attract> attract_;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;
-  std::unique_ptr<screen::Framebuffer> lastPixels_;
-  std::array<screen::PaletteColor, screen::kAttributes> lastColours_{};
-  // The runs [first, last) of frame rows that changed since the frame before.
+  KeptFrame kept_;
+  // The rows whose picture differs from the frame before, and the same rows in runs [top,
+  // bottom) with short gaps closed, as they are sent to the display.
+  screen::RowSet redraw_;
   std::vector<std::pair<int, int>> changedRows_;
+  std::vector<SDL_Rect> rects_;  // the window's rectangles they cover
 };
 
 }  // namespace sdlhost

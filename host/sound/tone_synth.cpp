@@ -56,7 +56,10 @@ float ToneSynth::Next(std::int64_t n) {
     const double dt = increment_;
     wave = phase_ < 0.5 ? 1.0 : -1.0;
     wave += PolyBlep(phase_, dt);
-    wave -= PolyBlep(std::fmod(phase_ + 0.5, 1.0), dt);
+    // The falling edge's phase, wrapped into [0, 1): phase_ is in [0, 1), so this is
+    // fmod(phase_ + 0.5, 1.0) without the library call (the subtraction is exact).
+    const double half = phase_ + 0.5;
+    wave -= PolyBlep(half >= 1.0 ? half - 1.0 : half, dt);
     phase_ += dt;
     if (phase_ >= 1.0) phase_ -= 1.0;
   }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "screen/clock.hpp"
 #include "screen/keyboard.hpp"
@@ -85,6 +86,19 @@ TEST(Clock, StartsAgainAtZeroAtMidnight) {
   EXPECT_LT(after, before);
   EXPECT_LT(after, 0.2f);
   EXPECT_LT(clock.Ticks(FromSeconds(0.2)), 3);
+}
+
+// One clock read again and again (it keeps its last tick's reading) against a fresh clock for
+// every time: the same readings at tick edges, backwards, before 0 and across midnight.
+TEST(Clock, AReadingKeptFromTheLastTickIsTheReadingComputedAgain) {
+  for (const double start : {0.0, 1234.567, 23 * 3600 + 59 * 60 + 59.95}) {
+    const Clock kept(start);
+    std::vector<ShowTime> times = {-5, 0, 1, Tick(3) - 1, Tick(3), Tick(3) + 1, Tick(2), -1};
+    for (std::int64_t n = 0; n < 40; ++n) times.push_back(kept.NextTick(Tick(n)) - (n % 3));
+    for (std::int64_t n = 40; n > 0; n -= 7) times.push_back(Tick(n) - 1);
+    for (const ShowTime t : times)
+      EXPECT_EQ(kept.Read(t), Clock(start).Read(t)) << "start " << start << ", t " << t;
+  }
 }
 
 TEST(Clock, NextTickIsWhereTheReadingChanges) {

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "host/headless/headless_host.hpp"
 #include "screen/costs.hpp"
@@ -84,6 +87,68 @@ TEST_F(MachineTest, ToneCallsWaitForThePreviousToneAndLeaveNoGap) {
   EXPECT_GE(m.now(), rec.tones[8].start + rec.tones[8].duration);
   EXPECT_NEAR(ToSeconds(rec.tones[9].start + rec.tones[9].duration - rec.tones[0].start),
               10 * 0.03 / 18.2065, 1e-5);
+}
+
+// Each drawing call reports the rows it may have written, and no others.
+TEST(MachineRows, EachCallReportsTheRowsItDrewOn) {
+  using Runs = std::vector<std::pair<int, int>>;
+  struct Case {
+    const char* call;
+    std::function<void(Machine&)> draw;
+    Runs runs;
+  } cases[] = {
+      {"point", [](Machine& m) { m.Point(3, 7.4f, 2); }, {{7, 8}}},
+      {"line upwards", [](Machine& m) { m.Line(0, 90, 600, 30, 2); }, {{30, 91}}},
+      {"box off the bottom", [](Machine& m) { m.Box(10, 470, 20, 900, 2); }, {{470, 480}}},
+      {"filled box", [](Machine& m) { m.FilledBox(0, 100, 639, 101, 2); }, {{100, 102}}},
+      {"flat ellipse", [](Machine& m) { m.Ellipse(300, 200, 50, 2, 0.2f); }, {{150, 251}}},
+      {"arc", [](Machine& m) { m.Arc(300, 10, 20, 2, 0, 1); }, {{0, 31}}},
+      {"fill inside a box",
+       [](Machine& m) {
+         m.Box(100, 40, 200, 60, 4);
+         m.Fill(150, 50, 3, 4);
+       },
+       {{40, 61}}},
+      {"fill on its border colour", [](Machine& m) { m.Fill(5, 5, 0, 0); }, {}},
+      {"put",
+       [](Machine& m) {
+         ImageBuffer image;
+         m.Capture(0, 0, 9, 4, image);
+         m.Put(30, 300, image, PutMode::Xor);
+       },
+       {{300, 305}}},
+      {"print on the third text row",
+       [](Machine& m) {
+         m.Locate(3, 1);
+         m.Print("ab", true);
+       },
+       {{32, 64}}},
+      {"print that scrolls",
+       [](Machine& m) {
+         m.Locate(30, 79);
+         m.Print("abc", false);
+       },
+       {{0, kHeight}}},
+      {"palette only", [](Machine& m) { m.SetPalette(2, 0); }, {}},
+      {"clear", [](Machine& m) { m.Clear(); }, {{0, kHeight}}},
+  };
+  for (const Case& c : cases) {
+    struct Changed : headless::Recorder {
+      void OnPresent(const Frame& frame) override { rows.push_back(frame.changed); }
+      std::vector<RowSet> rows;
+    } changed;
+    headless::HeadlessHost host;
+    host.AddRecorder(changed);
+    Machine m{host};
+    m.Present();
+    c.draw(m);
+    m.Present();
+    ASSERT_EQ(changed.rows.size(), 2u) << c.call;
+    EXPECT_EQ(changed.rows[0], kEveryRow) << c.call;
+    Runs runs;
+    changed.rows[1].ForEachRun([&runs](int top, int bottom) { runs.emplace_back(top, bottom); });
+    EXPECT_EQ(runs, c.runs) << c.call;
+  }
 }
 
 TEST_F(MachineTest, FrequenciesAreRoundedHalfToEven) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "screen/font8x16.hpp"
 #include "show/state.hpp"
@@ -46,7 +48,19 @@ void ShowWatch::OnKey(const screen::KeyText& key, screen::ShowTime) {
 
 void ShowWatch::OnPresent(const screen::Frame& frame) {
   screen_ = &frame.pixels;
+  if (haveFrame_ && unreportedRow.empty()) {
+    for (int y = 0; y < screen::kHeight; ++y) {
+      const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
+      if (frame.changed.Has(y) ||
+          std::memcmp(frame.pixels.data() + at, lastFrame_.data() + at, screen::kWidth) == 0)
+        continue;
+      unreportedRow = "frame " + std::to_string(frame.number) + ": row " + std::to_string(y) +
+                      " changed but was not reported";
+      break;
+    }
+  }
   lastFrame_ = frame.pixels;
+  haveFrame_ = true;
   // Frames drawn under the black palette (the landscape being built) are not the flight's.
   if (InFlight() && haveLandscape_ && !creditAsked_ && frame.palette.Get(15) != 0)
     CheckFlightFrame(frame);

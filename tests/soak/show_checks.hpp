@@ -14,7 +14,8 @@ namespace soak {
 // The acts every complete show marks, in order.
 const std::vector<std::string>& ShowActs();
 
-// Watches a show: the acts, and during the flight every presented frame against the landscape
+// Watches a show: the acts, every frame's report of its changed rows against the frame before,
+// and during the flight every presented frame against the landscape
 // as it was when the flight's palette came up. Outside the saucer's box, the villagers, the eyes'
 // corner (and the eyes' first erase at the top-left) every pixel must be the landscape's.
 class ShowWatch : public headless::Recorder {
@@ -30,6 +31,8 @@ class ShowWatch : public headless::Recorder {
   std::int64_t flightFramesChecked = 0;
   // The first flight frame with a pixel outside the allowed places that is not the landscape's.
   std::string trail;
+  // The first frame with a row that differs from the frame before but is not reported changed.
+  std::string unreportedRow;
   bool closingLineAtEnd = false;        // on the machine's screen when the run ended
   bool closingLineInLastFrame = false;  // in the last frame the viewer saw
 
@@ -42,6 +45,7 @@ class ShowWatch : public headless::Recorder {
   bool haveLandscape_ = false;
   bool creditAsked_ = false;
   screen::Framebuffer lastFrame_{};
+  bool haveFrame_ = false;
 };
 
 // True when the closing line's glyphs stand in colour 7 at text row 28, column 23 of `fb`.

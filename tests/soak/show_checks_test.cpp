@@ -26,7 +26,9 @@ struct FakeFlight {
   }
   ~FakeFlight() { show::ResetShowState(); }
 
-  void Present() { watch.OnPresent(screen::Frame{*fb, palette, 0, frames++}); }
+  void Present(const screen::RowSet& changed = screen::kEveryRow) {
+    watch.OnPresent(screen::Frame{*fb, palette, 0, frames++, changed});
+  }
   void Set(int x, int y, int colour) {
     (*fb)[y * screen::kWidth + x] = static_cast<std::uint8_t>(colour);
   }
@@ -60,6 +62,18 @@ TEST(ShowWatch, APixelChangedOutsideTheBoxIsATrail) {
               std::string::npos)
         << f.watch.trail;
   }
+}
+
+TEST(ShowWatch, ARowChangedButNotReportedIsCaught) {
+  FakeFlight f;
+  screen::RowSet reported;
+  reported.Mark(150, 160);
+  f.Set(300, 155, 4);  // reported
+  f.Present(reported);
+  EXPECT_EQ(f.watch.unreportedRow, "");
+  f.Set(300, 161, 4);  // one row below what is reported
+  f.Present(reported);
+  EXPECT_EQ(f.watch.unreportedRow, "frame 2: row 161 changed but was not reported");
 }
 
 TEST(ShowWatch, TheClosingLineMustStandInColourSeven) {

@@ -68,6 +68,7 @@ TEST(Soak, EveryShowEndsInOrderWithoutTrailsAndWithItsClosingLine) {
       ASSERT_GE(watch.actTimes[i], watch.actTimes[i - 1]);
     ASSERT_GT(watch.flightFramesChecked, 0);
     ASSERT_EQ(watch.trail, "");
+    ASSERT_EQ(watch.unreportedRow, "");
     ASSERT_TRUE(watch.closingLineAtEnd);
     ASSERT_TRUE(watch.closingLineInLastFrame);
     showSeconds += screen::ToSeconds(result.endTime);

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -160,6 +161,16 @@ class DesktopTest : public ShowWindowTest {
 
 // ---- The host, on a test card ------------------------------------------------------------
 
+// Whether the process has a GL driver's libraries mapped.
+bool GlLoaded(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::string line;
+  while (std::getline(maps, line))
+    if (line.find("/libGL") != std::string::npos || line.find("/dri/") != std::string::npos)
+      return true;
+  return false;
+}
+
 // Window sizes and where the frame must appear in them.
 struct PlacementCase {
   int width, height;
@@ -178,6 +189,10 @@ TEST_F(DesktopTest, ShowsEachFrameAtTheLargestWholeScaleLetterboxedInBlack) {
     ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
     const WindowId window = WaitForWindow(*probe);
     ASSERT_NE(window, 0u);
+
+    // Xvfb's GL rasterises on the CPU: SDL's first choice is found out in a child process and
+    // leaves no GL in the host; a renderer the user names is kept, GL and all.
+    EXPECT_EQ(GlLoaded(probe->pid()), std::string(renderer) == "opengl");
 
     // A new window on this screen is one frame large: 2x and its title bar would not fit.
     EXPECT_EQ(client_->Size(window), (std::pair{640, 480}));
