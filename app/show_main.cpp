@@ -4,9 +4,7 @@
 // bad option need none. Exit status 0 when the show ends or is stopped (window closed, SIGINT,
 // SIGTERM, SIGHUP, SIGQUIT); 1 when no display is available; 2 for a bad option. Without an
 // audio device the show runs silent, and says so once.
-#include <bit>
 #include <chrono>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,18 +14,16 @@
 
 #include "drelvanomira/version.hpp"
 #include "host/common/attract.hpp"
+#include "host/common/show_sequence.hpp"
 #include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
 #include "host/sdl/x11_window.hpp"
 #include "icon/icon_art.hpp"
 #include "screen/machine.hpp"
-#include "screen/random.hpp"
 #include "show/run_show.hpp"
 
 namespace {
-
-constexpr double kDay = 24 * 3600.0;
 
 // The local time of day in seconds since midnight, to the microsecond.
 double SecondsSinceMidnight() {
@@ -94,27 +90,16 @@ void SetWindowIcon(sdlhost::SdlHost& host) {
   }
 }
 
-// The attract mode's seed for a show: the show's seed, or its start clock to the hundredth. A
-// seed a float holds exactly gives the plan its float's bits give.
-std::uint64_t AttractSeed(std::optional<std::int64_t> seed, double clockStart) {
-  if (seed) {
-    const auto asFloat = static_cast<float>(*seed);
-    if (static_cast<std::int64_t>(asFloat) == *seed) return std::bit_cast<std::uint32_t>(asFloat);
-    return static_cast<std::uint64_t>(*seed);
-  }
-  return static_cast<std::uint64_t>(std::llround(clockStart * 100));
-}
-
 // Plays shows until one ends without --loop, or the window is closed or a signal comes.
 void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool attract, bool loop) {
-  std::optional<std::int64_t> seed = options.seed;
-  double clockStart = options.clockStart ? *options.clockStart : SecondsSinceMidnight();
+  hostcommon::ShowStart start{options.seed,
+                              options.clockStart ? *options.clockStart : SecondsSinceMidnight()};
   for (;;) {
     screen::Machine::Options machineOptions;
-    machineOptions.clockStart = clockStart;
-    machineOptions.seed = seed;
+    machineOptions.clockStart = start.clockStart;
+    machineOptions.seed = start.seed;
     std::optional<hostcommon::Attract> plan;
-    if (attract) plan.emplace(AttractSeed(seed, clockStart));
+    if (attract) plan.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
     host.BeginShow(options.keys, std::move(plan));
     screen::Machine machine(host, machineOptions);
     {
@@ -126,11 +111,8 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool at
       }
     }
     if (!loop) return;
-    // The next show: the next seed, and the clock read on (as given) or read again.
-    if (seed)
-      seed = *seed < screen::Random::kMaxWholeSeed ? *seed + 1 : -screen::Random::kMaxWholeSeed;
-    clockStart = options.clockStart ? std::fmod(clockStart + screen::ToSeconds(machine.now()), kDay)
-                                    : SecondsSinceMidnight();
+    start = hostcommon::NextShow(start, machine.now(), options.clockStart.has_value(),
+                                 SecondsSinceMidnight());
   }
 }
 

@@ -26,12 +26,19 @@ void Plot(Framebuffer& fb, i64 x, i64 y, std::uint8_t colour) {
 }
 
 // ceil(2^40 / (2n)) for every major extent n of a line wholly on the screen (0 < n < 640).
+// Computed on first use rather than stored: its 5 KB of digits hardly compress, and the web page
+// carries every byte of the program.
 constexpr int kShift = 40;
-constexpr auto kReciprocals = [] {
+std::array<u64, kWidth> ComputeReciprocals() {
   std::array<u64, kWidth> table{};
-  for (u64 n = 1; n < table.size(); ++n) table[n] = ((u64{1} << kShift) + 2 * n - 1) / (2 * n);
+  for (std::size_t n = 1; n < table.size(); ++n)
+    table[n] = ((u64{1} << kShift) + 2 * n - 1) / (2 * n);
   return table;
-}();
+}
+const std::array<u64, kWidth>& Reciprocals() {
+  static const std::array<u64, kWidth> table = ComputeReciprocals();
+  return table;
+}
 
 // A line wholly on the screen, n > 0 steps along the major axis from `start`. The minor offset at
 // step i, floor((2 * i * extent + n) / (2 * n)), is taken as a fixed-point product: with
@@ -58,7 +65,7 @@ void WalkWholeLine(std::uint8_t* start, int n, int extent, std::uint8_t c) {
     for (int i = 0; i <= n; ++i) start[i * (kMajorStride + kMinorStride)] = c;
     return;
   }
-  const u64 m = kReciprocals[static_cast<std::size_t>(n)];
+  const u64 m = Reciprocals()[static_cast<std::size_t>(n)];
   constexpr int kUp = 64 - kShift;
   const u64 step = (2 * static_cast<u64>(extent) * m) << kUp;
   u64 fraction = (static_cast<u64>(n) * m) << kUp;  // n * m < 2^40: its offset is 0

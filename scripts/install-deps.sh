@@ -5,7 +5,8 @@
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
 #          the manual pages' and validators' tools (the install test checks what it installs),
 #          and ffmpeg for the video tests
-#   web    the web page: emscripten, and Chromium with playwright-core (from npm) for its test
+#   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
+#          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
 #   bench  Google Benchmark and OpenCV, the benchmarks' peers, and gifsicle, the GIF size peer
 #   video  ffmpeg, which the capture tool's --video runs
@@ -15,7 +16,7 @@ set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
 TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool"
-WEB="emscripten chromium"
+WEB="emscripten chromium terser"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"
 command -v npm > /dev/null 2>&1 || WEB="$WEB npm"

@@ -55,9 +55,14 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
     }
     keys.push_back({*time, *key});
   }
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
+  SortByTime(keys);
   return keys;
+}
+
+void SortByTime(std::vector<ScriptedKey>& keys) {
+  for (std::size_t i = 1; i < keys.size(); ++i)
+    for (std::size_t j = i; j > 0 && keys[j - 1].at > keys[j].at; --j)
+      std::swap(keys[j - 1], keys[j]);
 }
 
 }  // namespace hostcommon

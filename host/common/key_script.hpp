@@ -23,8 +23,12 @@ struct ScriptedKey {
 // The keystroke a key name or single printable character stands for.
 std::optional<screen::KeyStroke> ParseKeyName(std::string_view name);
 
-// Keys in time order (a stable sort keeps the script's order for equal times). On a fault,
-// nullopt and `error` names it.
+// Puts `keys` in time order; keys of one time keep their order. (An insertion sort: key scripts
+// are short, and it keeps the page's module small.)
+void SortByTime(std::vector<ScriptedKey>& keys);
+
+// Keys in time order (keys of one time in the script's order). On a fault, nullopt and `error`
+// names it.
 std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
 
 // A show time in seconds: a finite, non-negative real of at most 1e6 s.

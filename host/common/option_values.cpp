@@ -24,11 +24,19 @@ std::string TakeClock(const std::string& value, double& clockStart) {
   return BadValue("clock", value, "is not HH:MM:SS or HH:MM:SS.hh");
 }
 
+std::string TakeClock(const std::string& value, std::optional<double>& clockStart) {
+  double start = 0;
+  std::string fault = TakeClock(value, start);
+  if (fault.empty()) clockStart = start;
+  return fault;
+}
+
 std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {
   std::string fault;
   const auto more = ParseKeyScript(value, fault);
   if (!more) return "--keys: " + fault;
   keys.insert(keys.end(), more->begin(), more->end());
+  SortByTime(keys);
   return "";
 }
 
@@ -37,6 +45,24 @@ Option FlagOption(const char* name, bool& on, bool singleDash) {
           [&on](const std::string&) {
             on = true;
             return std::string();
+          },
+          singleDash};
+}
+
+std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
+  int value = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
+  return value;
+}
+
+Option WholeOption(const char* name, const char* form, int lo, int hi, const char* complaint,
+                   std::optional<int>& into, bool singleDash) {
+  return {name, form,
+          [=, &into](const std::string& value) {
+            into = ParseWhole(value, lo, hi);
+            return into ? std::string() : BadValue(name, value, complaint);
           },
           singleDash};
 }

@@ -1,8 +1,5 @@
 #include "host/headless/capture_options.hpp"
 
-#include <algorithm>
-#include <charconv>
-
 #include "host/common/option_parser.hpp"
 #include "host/common/option_values.hpp"
 
@@ -68,14 +65,6 @@ namespace {
 
 constexpr int kMaxGifMinDelay = 100;
 
-std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
-  return value;
-}
-
 bool EndsWith(const std::string& text, std::string_view suffix) {
   return text.size() > suffix.size() &&
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
@@ -116,7 +105,7 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
 }
 
 std::string TakeGifMinDelay(const std::string& value, int& gifMinDelay) {
-  const auto cs = ParseWhole(value, 1, kMaxGifMinDelay);
+  const auto cs = hostcommon::ParseWhole(value, 1, kMaxGifMinDelay);
   if (!cs)
     return hostcommon::BadValue(
         "gif-min-delay", value,
@@ -168,14 +157,6 @@ std::string CheckCombination(const CaptureOptions& options) {
   return "";
 }
 
-// Keys typed at the same time keep the order they were given in.
-void SortKeys(std::vector<hostcommon::ScriptedKey>& keys) {
-  std::stable_sort(keys.begin(), keys.end(),
-                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
-                     return a.at < b.at;
-                   });
-}
-
 }  // namespace
 
 std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>& args,
@@ -185,7 +166,6 @@ std::optional<CaptureOptions> ParseCaptureOptions(const std::vector<std::string>
   error = words.fault.empty() ? CheckCombination(options) : words.fault;
   if (!error.empty()) return std::nullopt;
   options.help = words.help;
-  SortKeys(options.keys);
   return options;
 }
 

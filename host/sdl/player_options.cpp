@@ -1,6 +1,5 @@
 #include "host/sdl/player_options.hpp"
 
-#include <algorithm>
 #include <charconv>
 
 #include "host/common/option_parser.hpp"
@@ -59,43 +58,17 @@ namespace {
 
 constexpr int kMaxScale = 8;
 
-std::optional<int> ParseWhole(const std::string& text, int lo, int hi) {
-  int value = 0;
-  const char* end = text.data() + text.size();
-  const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc{} || ptr != end || value < lo || value > hi) return std::nullopt;
-  return value;
-}
-
-// A row whose value is a whole number in [lo, hi].
-hostcommon::Option WholeOption(const char* name, const char* form, int lo, int hi, const char* what,
-                               std::optional<int>& into) {
-  return {name, form,
-          [=, &into](const std::string& value) {
-            into = ParseWhole(value, lo, hi);
-            if (into) return std::string();
-            return hostcommon::BadValue(name, value,
-                                        std::string("is not ") + what + " from " +
-                                            std::to_string(lo) + " to " + std::to_string(hi));
-          },
-          true};
-}
-
 std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
   using Value = const std::string&;
   std::vector<hostcommon::Option> table = {
       hostcommon::FlagOption("fullscreen", o.fullScreen),
-      WholeOption("scale", "N", 1, kMaxScale, "a whole scale", o.scale),
+      hostcommon::WholeOption("scale", "N", 1, kMaxScale, "is not a whole scale from 1 to 8",
+                              o.scale, true),
       hostcommon::FlagOption("mute", o.mute),
-      WholeOption("volume", "PERCENT", 0, 100, "a whole percentage", o.volume),
+      hostcommon::WholeOption("volume", "PERCENT", 0, 100,
+                              "is not a whole percentage from 0 to 100", o.volume, true),
       {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
-      {"clock", "HH:MM:SS.hh",
-       [&o](Value v) {
-         double start = 0;
-         std::string fault = hostcommon::TakeClock(v, start);
-         if (fault.empty()) o.clockStart = start;
-         return fault;
-       }},
+      {"clock", "HH:MM:SS.hh", [&o](Value v) { return hostcommon::TakeClock(v, o.clockStart); }},
       {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
       hostcommon::FlagOption("attract", o.attract),
       hostcommon::FlagOption("loop", o.loop),
@@ -140,10 +113,6 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
     error = "--window-id and --root name two windows: give one";
   if (!error.empty()) return std::nullopt;
   options.help = words.help;
-  std::stable_sort(options.keys.begin(), options.keys.end(),
-                   [](const hostcommon::ScriptedKey& a, const hostcommon::ScriptedKey& b) {
-                     return a.at < b.at;
-                   });
   return options;
 }
 

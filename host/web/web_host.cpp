@@ -1,5 +1,5 @@
 // The browser host's C++ side: the calls into page.js (the `drelPage` object), and the exports
-// the page calls with key presses.
+// the page calls with key presses, pause, restart and to read show time.
 #include "host/web/web_host.hpp"
 
 #include <emscripten.h>
@@ -8,7 +8,7 @@
 #include <array>
 #include <cmath>
 #include <span>
-#include <string_view>
+#include <string>
 
 #include "host/web/web_keys.hpp"
 #include "screen/frame_rgba.hpp"
@@ -21,6 +21,11 @@ EM_JS(void, drel_present, (const std::uint8_t* rgba, int bytes),
 EM_JS(void, drel_sound, (const float* samples, int count, double first),
       { drelPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), first); });
 EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
+EM_JS(void, drel_paused_itself, (), { drelPage.pausedByShow(); });
+EM_JS(void, drel_message, (int kind, const char* text),
+      { drelPage.message(kind, UTF8ToString(text)); });
+EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
+      { drelPage.settings(mute > 0, volume, autoplay > 0); });
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
@@ -30,6 +35,8 @@ namespace webhost {
 namespace {
 
 WebHost* gRunning = nullptr;
+bool gPaused = false;   // set by the page
+bool gRestart = false;  // asked by the page; taken by the show's loop
 
 // Sound is handed over in pieces of at least this many samples (~5 ms), at most kMaxPiece.
 constexpr std::int64_t kMinPiece = 256;
@@ -60,8 +67,19 @@ WebHost* WebHost::Running() {
 }
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  now_ = now;
   for (;;) {
+    if (gRestart) return false;
+    if (pauseAfter_ && now > *pauseAfter_) {
+      pauseAfter_.reset();
+      gPaused = true;
+      drel_paused_itself();
+    }
     const hostcommon::Pacer::Nanos page = PageNanos();
+    if (gPaused)
+      pace_.Pause(page);
+    else
+      pace_.Resume(page);
     const hostcommon::Pacer::Nanos sleep = pace_.SleepFor(now, page);
     if (sleep <= 0 && !pace_.MustYield(page)) {
       FeedSound(now, false);
@@ -73,9 +91,30 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     pace_.Yielded(PageNanos());
     if (sleep <= 0) break;
   }
+  while (nextScripted_ < scripted_.size() && scripted_[nextScripted_].at <= now)
+    keyboard.Type(scripted_[nextScripted_++].key);
+  if (attract_) attract_->TypeDue(now, keyboard);
   for (const screen::KeyStroke key : typed_) keyboard.Type(key);  // a full buffer drops the key
   typed_.clear();
   return true;
+}
+
+// Out of line, as are the other calls of the module's main(): code inlined there is instrumented
+// by asyncify, which multiplies its size.
+void WebHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
+  scripted_.push_back({at, key});
+}
+
+void WebHost::PlayItself(std::uint64_t seed) {
+  attract_.emplace(seed);
+}
+
+void WebHost::OnAct(std::string_view name, screen::ShowTime t) {
+  if (attract_) attract_->OnAct(name, t);
+}
+
+void WebHost::PauseAfter(screen::ShowTime at) {
+  pauseAfter_ = at;
 }
 
 void WebHost::FeedSound(screen::ShowTime now, bool flush) {
@@ -113,8 +152,23 @@ void ShowEnded() {
   drel_show_ended();
 }
 
+bool TakeRestart() {
+  const bool asked = gRestart;
+  gRestart = false;
+  return asked;
+}
+
 double SecondsSinceMidnight() {
   return drel_seconds_since_midnight();
+}
+
+void TellSettings(bool mute, int volume, bool autoplay) {
+  drel_settings(mute ? 1 : 0, volume, autoplay ? 1 : 0);
+}
+
+void ShowMessage(Message kind, std::string_view text) {
+  const std::string line(text);
+  drel_message(static_cast<int>(kind), line.c_str());
 }
 
 }  // namespace webhost
@@ -125,13 +179,31 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* drel_key_buffer() {
 }
 
 // A key press the page saw, its `key` value in drel_key_buffer(): types it into the running show
-// and says what it was (0 nothing for the show, 1 a key of the show, 2 the full-screen toggle),
-// so that the page keeps the browser's own handling of the keys the show does not take.
-extern "C" EMSCRIPTEN_KEEPALIVE int drel_key(unsigned modifiers) {
+// when `type` is non-zero, and says what it was (0 nothing for the show, 1 a key of the show, 2
+// the full-screen toggle, 3 the pause toggle), so that the page keeps the browser's own handling
+// of the keys the show does not take.
+extern "C" EMSCRIPTEN_KEEPALIVE int drel_key(unsigned modifiers, int type) {
   webhost::gKeyName.back() = '\0';
   const webhost::KeyPress press =
       webhost::TranslateKeyDown(std::string_view(webhost::gKeyName.data()), modifiers);
   webhost::WebHost* host = webhost::WebHost::Running();
-  if (press.action == webhost::KeyPress::Action::Type && host != nullptr) host->Type(press.key);
+  if (press.action == webhost::KeyPress::Action::Type && host != nullptr && type != 0)
+    host->Type(press.key);
   return static_cast<int>(press.action);
+}
+
+// Pauses (non-zero) or resumes the show; takes effect at its next turn, which the page wakes.
+extern "C" EMSCRIPTEN_KEEPALIVE void drel_set_paused(int paused) {
+  webhost::gPaused = paused != 0;
+}
+
+// Ends the running show at its next turn; the page's module then starts the next one at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void drel_restart() {
+  if (webhost::WebHost::Running() != nullptr) webhost::gRestart = true;
+}
+
+// The running show's time in seconds at its last turn; -1 between shows.
+extern "C" EMSCRIPTEN_KEEPALIVE double drel_show_seconds() {
+  const webhost::WebHost* host = webhost::WebHost::Running();
+  return host != nullptr ? screen::ToSeconds(host->now()) : -1;
 }

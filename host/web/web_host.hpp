@@ -1,14 +1,21 @@
 // The browser host: shows each frame in the page's canvas, types the keys the page hands over,
-// feeds the speaker's sound to the page's audio worklet, and sleeps through the browser (the
-// module is built with asyncify) whenever show time is ahead of the page's clock, so that the
-// show runs at the pace of its own show time and the page stays answerable. The page's side is
-// page/page.js. The host never stops a show (Advance is always true): closing the page ends it.
+// those of a key script at their show times and, playing itself, the attract mode's, feeds the
+// speaker's sound to the page's audio worklet, and sleeps through the browser (the module is built
+// with asyncify) whenever show time is ahead of the page's clock, so that the show runs at the pace
+// of its own show time and the page stays answerable. Paused (by the page, or at a show time chosen
+// for stills and tests), it keeps sleeping without letting show time become due; resumed, it goes
+// on where it was. A restart from the page ends the show at its next turn (Advance is false). The
+// page's side is page/page.js.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
+#include "host/common/attract.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
 #include "screen/host.hpp"
@@ -25,14 +32,30 @@ class WebHost final : public screen::Host {
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
+  void OnAct(std::string_view name, screen::ShowTime t) override;
 
   // A key the page translated; typed into the show's keyboard at the next turn.
   void Type(screen::KeyStroke key) { typed_.push_back(key); }
+  // A scripted key, typed at the first turn at or after show time `at`, as the capture tool
+  // types its --keys. Call in time order before the show starts.
+  void TypeAt(screen::ShowTime at, screen::KeyStroke key);
+  // Plays the show itself: the attract mode's keys, planned act by act from `seed`.
+  void PlayItself(std::uint64_t seed);
+  // Pauses at the first turn after show time `at`: the canvas then holds the frame shown at `at`.
+  void PauseAfter(screen::ShowTime at);
+
+  // Show time at the last turn.
+  screen::ShowTime now() const { return now_; }
 
   // The host of the show now running, for the page's key presses; null between shows.
   static WebHost* Running();
 
  private:
+  struct ScriptedKey {
+    screen::ShowTime at;
+    screen::KeyStroke key;
+  };
+
   // Renders the sound up to show time `now` and hands it to the page: at once when `flush`,
   // otherwise only once a few milliseconds have gathered.
   void FeedSound(screen::ShowTime now, bool flush);
@@ -42,17 +65,30 @@ class WebHost final : public screen::Host {
   std::int64_t soundSent_ = 0;  // the first sample not yet handed to the page
   std::vector<float> samples_;
   std::vector<screen::KeyStroke> typed_;
+  std::vector<ScriptedKey> scripted_;
+  std::size_t nextScripted_ = 0;
+  std::optional<hostcommon::Attract> attract_;
+  std::optional<screen::ShowTime> pauseAfter_;
+  screen::ShowTime now_ = 0;
   std::vector<std::uint32_t> rgba_;
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   screen::Palette lastPalette_;
 };
 
-// Waits (in the browser) until the page's start screen is clicked; the click starts the sound.
+// Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
+// or, when the page plays at once (autoplay), until the page is ready.
 void WaitForStart();
 // Tells the page that the show has ended, so that it offers to play it again.
 void ShowEnded();
+// True once after the page asked for a restart (the show that was running has been stopped).
+bool TakeRestart();
 // The page's local time of day in seconds since midnight.
 double SecondsSinceMidnight();
+// The page's own settings: sound muted, its volume in per cent, and whether it starts at once.
+void TellSettings(bool mute, int volume, bool autoplay);
+// What the page's message area says: a bad setting (the show cannot start; `text` says why).
+enum class Message { Refused = 1 };
+void ShowMessage(Message kind, std::string_view text);
 
 }  // namespace webhost

@@ -12,6 +12,7 @@ namespace webhost {
 
 KeyPress TranslateKeyDown(std::string_view key, unsigned modifiers) {
   if (key == "Enter" && (modifiers & kAlt) != 0) return {KeyPress::Action::ToggleFullScreen, {}};
+  if (key == "Pause") return {KeyPress::Action::Pause, {}};
   if (const auto named = hostcommon::ByBrowserKey(key))
     return {KeyPress::Action::Type, hostcommon::StrokeOf(*named)};
 

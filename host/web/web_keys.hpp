@@ -5,7 +5,7 @@
 // function keys are the character 0 and their PC scan code. Modifiers alone, dead keys and keys
 // the show has no code for give nothing, as does a character typed with Ctrl or Meta held (those
 // are the browser's shortcuts). Alt+Enter toggles full screen; F11 is left to the browser, which
-// toggles its own full screen with it.
+// toggles its own full screen with it. Pause pauses and resumes the show.
 #pragma once
 
 #include <cstdint>

@@ -73,10 +73,13 @@ TEST(TranslateKeyDown, MalformedOrControlCharactersGiveNothing) {
     EXPECT_EQ(TranslateKeyDown(key, 0), kNothing) << testing::PrintToString(key);
 }
 
-TEST(TranslateKeyDown, AltEnterTogglesFullScreen) {
+TEST(TranslateKeyDown, AltEnterTogglesFullScreenAndPauseThePause) {
   EXPECT_EQ(TranslateKeyDown("Enter", kAlt).action, Action::ToggleFullScreen);
   EXPECT_EQ(TranslateKeyDown("Enter", kCtrl | kAlt).action, Action::ToggleFullScreen);
   EXPECT_EQ(TranslateKeyDown("Enter", kCtrl), Typed(13, 0));
+  // Pause is never typed into the show, whatever is held.
+  for (const unsigned modifiers : {0U, kCtrl, kAlt, kMeta})
+    EXPECT_EQ(TranslateKeyDown("Pause", modifiers).action, Action::Pause) << modifiers;
 }
 
 }  // namespace

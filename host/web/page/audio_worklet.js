@@ -4,7 +4,9 @@
 // the sound after it. When the newest sample drifts outside the lead's bounds (a stall, clocks
 // running at slightly different rates), the play position jumps back to the lead. Missing samples
 // play as silence. Every few blocks it ticks the page, which wakes the show even in a background
-// tab. Plays at any output rate (linear interpolation) though the page asks for 48 kHz.
+// tab. Plays at any output rate (linear interpolation) though the page asks for 48 kHz. Held (the
+// show paused), it plays silence and keeps its place, so the sound goes on where it stopped. Its
+// `gain` parameter is the page's volume (0 mutes).
 'use strict';
 
 const kShowRate = 48000;
@@ -14,6 +16,10 @@ const kMost = 0.2 * kShowRate;      // further than this, and the play position 
 const kTickBlocks = 4;              // ~11 ms at 48 kHz
 
 class Speaker extends AudioWorkletProcessor {
+  static get parameterDescriptors() {
+    return [{name: 'gain', defaultValue: 1, minValue: 0, maxValue: 1, automationRate: 'k-rate'}];
+  }
+
   constructor() {
     super();
     this.pieces = [];  // {first, samples}, in order
@@ -22,7 +28,11 @@ class Speaker extends AudioWorkletProcessor {
     this.blocks = 0;
     this.underruns = 0;
     this.resyncs = 0;
-    this.port.onmessage = (event) => this.receive(event.data);
+    this.held = false;
+    this.port.onmessage = (event) => {
+      if ('hold' in event.data) this.held = event.data.hold;
+      else this.receive(event.data);
+    };
   }
 
   receive(piece) {
@@ -46,16 +56,17 @@ class Speaker extends AudioWorkletProcessor {
     return 0;
   }
 
-  process(inputs, outputs) {
+  process(inputs, outputs, parameters) {
     const out = outputs[0][0];
-    if (this.position === null) {
+    const gain = parameters.gain[0];
+    if (this.position === null || this.held) {
       out.fill(0);
     } else {
       let missing = false;
       for (let i = 0; i < out.length; ++i) {
         const n = Math.floor(this.position);
         const f = this.position - n;
-        out[i] = this.sampleAt(n) * (1 - f) + (f > 0 ? this.sampleAt(n + 1) * f : 0);
+        out[i] = gain * (this.sampleAt(n) * (1 - f) + (f > 0 ? this.sampleAt(n + 1) * f : 0));
         this.position += this.step;
       }
       // Pieces wholly played are dropped.
@@ -68,7 +79,8 @@ class Speaker extends AudioWorkletProcessor {
       if (missing) ++this.underruns;
     }
     if (++this.blocks % kTickBlocks === 0) {
-      this.port.postMessage({underruns: this.underruns, resyncs: this.resyncs});
+      this.port.postMessage(
+          {underruns: this.underruns, resyncs: this.resyncs, gain, held: this.held});
     }
     return true;
   }

@@ -1,0 +1,39 @@
+// The page's service worker: keeps the page's files in a cache named after this build, so that
+// once loaded the page plays offline and can be added to a home screen. Only same-origin GETs are
+// answered: from the cache first (a navigation by its path, whatever its parameters), else from
+// the network, whose answer is kept. A new build has a new name; its caches replace the old ones.
+'use strict';
+
+const kCache = 'drelvanomira-@PAGE_VERSION@';
+const kFiles = ['./', 'index.html', 'page.js', 'audio_worklet.js', 'drelvanomira.js',
+  'drelvanomira.wasm', 'manifest.webmanifest', 'icon-256.png', 'icon.svg'];
+
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(kCache);
+    await cache.addAll(kFiles);
+    await self.skipWaiting();
+  })());
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys()) {
+      if (name.startsWith('drelvanomira-') && name !== kCache) await caches.delete(name);
+    }
+    await self.clients.claim();
+  })());
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(kCache);
+    const kept = await cache.match(request, {ignoreSearch: request.mode === 'navigate'});
+    if (kept) return kept;
+    const response = await fetch(request);
+    if (response.ok) await cache.put(request, response.clone());
+    return response;
+  })());
+});
