@@ -41,6 +41,8 @@ using Pacer = hostcommon::Pacer;
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
 // A long sleep is cut into pieces so that the window stays answerable.
 constexpr Pacer::Nanos kLongestSleep = 50'000'000;
+// How long a paused show waits for a window event before it looks for a stop signal again.
+constexpr int kPausedWaitMs = 100;
 // How far the show may run ahead of the wall clock before it is slept back into step: two
 // refreshes. Nothing it does shows before its frame, and each frame waits until it is due, so a
 // show that polls the clock wakes the host a few dozen times a second, not once a millisecond;
@@ -317,7 +319,10 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
       lastPump_ = wall;
     }
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    if (pacer_.paused())
+      WaitForEvents();
+    else
+      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
   }
   // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
   // than it is now plus t: it cannot reach kRunAhead before then.
@@ -325,6 +330,12 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   lastLook_ = now;
   nextLook_ = now + std::clamp(kRunAhead - ahead, Pacer::Nanos{0}, kPumpInterval);
   return !closed_ && !hostcommon::StopRequested();
+}
+
+void SdlHost::WaitForEvents() {
+  // Paused, nothing is due but the window's events: the host sleeps until one comes (it is left
+  // in the queue for the next pump), or for kPausedWaitMs, so that a stop signal is still seen.
+  SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {

@@ -98,6 +98,8 @@ class SdlHost final : public screen::Host {
   // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
   void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
+  // Sleeps until a window event is queued, or a short while; for a paused show.
+  void WaitForEvents();
   void SaveShot();
   // Shows the last frame again, as after an expose or a resize.
   void Redraw();
