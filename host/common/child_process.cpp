@@ -226,6 +226,19 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   return true;
 }
 
+bool ChildProcess::Fork(void (*body)()) {
+  const pid_t pid = fork();
+  if (pid < 0) return false;
+  if (pid == 0) {
+    body();
+    _exit(127);
+  }
+  pid_ = pid;
+  ownGroup_ = false;
+  status_.reset();
+  return true;
+}
+
 bool ChildProcess::Write(const void* data, std::size_t size) {
   const auto* bytes = static_cast<const char*>(data);
   while (size > 0) {

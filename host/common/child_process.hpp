@@ -52,6 +52,9 @@ class ChildProcess {
 
   // Starts argv[0] (a path) with argv. False with `reason` when it could not be started.
   bool Start(const std::vector<std::string>& argv, const Options& options, std::string& reason);
+  // Runs `body` in a forked copy of this process, which ends when `body` calls _exit (or with
+  // status 127 if it returns); its streams are ours. False when no process could be made.
+  bool Fork(void (*body)());
   pid_t pid() const { return pid_; }
 
   // Sends all of `data`; false when the program no longer reads (errno says why: EPIPE for a

@@ -1,17 +1,14 @@
 // The renderer probe: fork, make a hidden window and its renderer in the child, report its kind
-// through the exit status; the parent waits a few seconds at most.
+// through the exit status; the parent waits a few seconds at most (the shared child process
+// kills and reaps a probe that hangs).
 #include "host/sdl/renderer_probe.hpp"
 
 #include <SDL.h>
-#include <sys/types.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#include <thread>
 
+#include "host/common/child_process.hpp"
 #include "host/sdl/renderer_choice.hpp"
 
 namespace sdlhost {
@@ -33,24 +30,12 @@ constexpr auto kLongestWait = std::chrono::seconds(5);
 }  // namespace
 
 RendererKind ProbeRenderer() {
-  const pid_t pid = fork();
-  if (pid < 0) return RendererKind::Unknown;
-  if (pid == 0) Probe();
-  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
-  int status = 0;
-  for (;;) {
-    const pid_t done = waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if ((done < 0 && errno != EINTR) || std::chrono::steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      return RendererKind::Unknown;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (!WIFEXITED(status)) return RendererKind::Unknown;
-  switch (WEXITSTATUS(status)) {
+  hostcommon::ChildProcess probe;
+  if (!probe.Fork(Probe)) return RendererKind::Unknown;
+  // A probe still running at the deadline is killed and reaped as `probe` goes.
+  const auto status = probe.WaitFor(kLongestWait);
+  if (!status || status->kind != hostcommon::ExitStatus::Kind::Exited) return RendererKind::Unknown;
+  switch (status->code) {
     case kGpu:
       return RendererKind::Gpu;
     case kCpu:

@@ -1,5 +1,6 @@
 // The shared child process run on real programs: feeding, capturing, a reader that goes away,
-// programs that cannot start, ends by signal, process groups, and the PATH search.
+// programs that cannot start, ends by signal, process groups, forked copies, and the PATH
+// search.
 #include "host/common/child_process.hpp"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,29 @@ TEST(ChildProcess, AChildStillRunningIsKilledAndReapedWhenLetGo) {
     pid = child.pid();
   }
   // Reaped, not a zombie: the id is free at once.
+  errno = 0;
+  EXPECT_EQ(kill(pid, 0), -1);
+  EXPECT_EQ(errno, ESRCH);
+}
+
+// A forked copy of this process: its exit code is told, and one that hangs past the wait is
+// killed and reaped when let go.
+TEST(ChildProcess, AForkedBodyIsWaitedForAndAHungOneKilledWhenLetGo) {
+  ChildProcess quick;
+  ASSERT_TRUE(quick.Fork([] { _exit(7); }));
+  const auto status = quick.WaitFor(seconds(5));
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(*status, (ExitStatus{ExitStatus::Kind::Exited, 7, 0}));
+
+  pid_t pid = -1;
+  {
+    ChildProcess hung;
+    ASSERT_TRUE(hung.Fork([] {
+      for (;;) pause();
+    }));
+    pid = hung.pid();
+    EXPECT_FALSE(hung.WaitFor(milliseconds(50)).has_value());
+  }
   errno = 0;
   EXPECT_EQ(kill(pid, 0), -1);
   EXPECT_EQ(errno, ESRCH);
