@@ -411,10 +411,12 @@ async function attractCase(browser, server) {
                   '&autoplay');
   await statsAre(page, {state: 'running'});
   await waitFor('closing line', page, closingProblems);
-  await page.waitForFunction(() => {
+  // The next show's time starts again from 0: seen however slowly this page is polled.
+  const closing = await showSeconds(page);
+  await page.waitForFunction((closing) => {
     const t = window.drelvanomira.showSeconds();
-    return t >= 0 && t < 1;
-  });
+    return t >= 0 && t < closing;
+  }, closing, {polling: 20});
   await waitFor('a new opening after the closing line', page, openingProblems);
   const s = await stats(page);
   check(s.state === 'running' && await page.locator('#start').isHidden(),
@@ -506,7 +508,8 @@ async function watchedPage(context, {offline = false} = {}) {
 async function newPage(browser, options) {
   const context = await browser.newContext(options);
   const page = await watchedPage(context);
-  page.on('close', () => context.close());
+  // Closed with its page; a browser closing after a failed step closes both, and says nothing.
+  page.on('close', () => context.close().catch(() => {}));
   return page;
 }
 
