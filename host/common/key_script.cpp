@@ -60,9 +60,8 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
 }
 
 void SortByTime(std::vector<ScriptedKey>& keys) {
-  for (std::size_t i = 1; i < keys.size(); ++i)
-    for (std::size_t j = i; j > 0 && keys[j - 1].at > keys[j].at; --j)
-      std::swap(keys[j - 1], keys[j]);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
 }
 
 }  // namespace hostcommon
