@@ -2,6 +2,7 @@
 
 #include "host/common/option_parser.hpp"
 #include "host/common/option_values.hpp"
+#include "host/common/printable.hpp"
 
 namespace headless {
 
@@ -98,7 +99,8 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
   if (time != "end") {
     shot.at = RunTime(time);
     if (!shot.at)
-      return "--shot time \"" + time + "\" is not a number of seconds from 0 to 900 or \"end\"";
+      return "--shot time \"" + hostcommon::Printable(time) +
+             "\" is not a number of seconds from 0 to 900 or \"end\"";
   }
   shots.push_back(std::move(shot));
   return "";
