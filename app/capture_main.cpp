@@ -330,6 +330,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::optional<headless::CaptureOptions> options;
   if (const std::optional<int> status = ReadOptions(argc, argv, options)) return *status;
-  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
+  // A recorder stopped while it writes to a pipe that nobody reads must not wait on it.
+  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT},
+                                 hostcommon::StopWaits::Interrupted);
   return Run(*options);
 }
