@@ -5,7 +5,8 @@
 // when the whole run has succeeded, so a failed or stopped run leaves every file as it was.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
 // missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending,
-// 128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped the run.
+// 128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped the run. A run of shots
+// alone ends after its last shot.
 #include <unistd.h>
 
 #include <algorithm>
