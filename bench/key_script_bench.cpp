@@ -85,7 +85,8 @@ void ParseOnly(benchmark::State& state) {
 void AddKeyScriptCases(Table& table) {
   table.Register("keys/read-80000", ReadScript);
   // Seconds an iteration: once is enough.
-  table.Register("keys/insertion-80000", [](benchmark::State& s) { ParseAndSort(s, InsertionSort); })
+  table
+      .Register("keys/insertion-80000", [](benchmark::State& s) { ParseAndSort(s, InsertionSort); })
       ->Iterations(1)
       ->Repetitions(1);
   table.Register("keys/parse-80000", ParseOnly);

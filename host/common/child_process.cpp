@@ -277,7 +277,8 @@ int ChildProcess::PollWatched(bool input, std::chrono::milliseconds wait, bool* 
     fds[count++] = {captured_[k], POLLIN, 0};
   }
   const int ready = poll(fds, count, static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
-  if (room != nullptr) *room = input && ready > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+  if (room != nullptr)
+    *room = input && ready > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
   if (ready <= 0) return 0;
   for (nfds_t i = firstCapture; i < count; ++i) {
     if (fds[i].revents == 0) continue;

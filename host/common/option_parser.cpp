@@ -2,10 +2,10 @@
 // table, and its value handed to the row's handler.
 #include "host/common/option_parser.hpp"
 
-#include "host/common/printable.hpp"
-
 #include <algorithm>
 #include <optional>
+
+#include "host/common/printable.hpp"
 
 namespace hostcommon {
 namespace {

@@ -13,9 +13,9 @@
 // frames are sent and while it is waited for (a fault quotes the line naming the error, else
 // its last); one that takes no frame, or does not end once its input has, for `stall` of the
 // time it could run (a freeze of the whole tool does not count) is killed with a fault saying
-// so; one that ends without writing anything is a fault; `stop` (the stop signals' flag) is checked while waiting on it, and a stop kills it at
-// once. A writer destroyed before the run's end kills and reaps it. The files themselves are the
-// caller's: it removes them.
+// so; one that ends without writing anything is a fault; `stop` (the stop signals' flag) is checked
+// while waiting on it, and a stop kills it at once. A writer destroyed before the run's end kills
+// and reaps it. The files themselves are the caller's: it removes them.
 #pragma once
 
 #include <chrono>

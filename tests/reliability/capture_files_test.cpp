@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -252,7 +252,8 @@ std::string TemporaryHolding(const std::string& dir, const std::string& magic,
   while (tool.Running()) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
       const std::string name = entry.path().filename().string();
-      if (name[0] == '.' && ScratchDir::Read(entry.path().string()).substr(0, magic.size()) == magic)
+      if (name[0] == '.' &&
+          ScratchDir::Read(entry.path().string()).substr(0, magic.size()) == magic)
         return entry.path().string();
     }
     usleep(1000);
@@ -291,8 +292,8 @@ TEST_F(AllOrNothing, ATargetMadeAFolderDuringTheRunStopsEveryRename) {
   const CommandOutcome o = Finish(*tool);
   EXPECT_EQ(o.status, 1) << o.output;
   EXPECT_EQ(o.output, "drelvanomira-capture: cannot write b.wav: Is a directory\n");
-  EXPECT_EQ(Files(dir_), (std::map<std::string, std::string>{{"a.gif", kOld},
-                                                              {"other", "another file"}}));
+  EXPECT_EQ(Files(dir_),
+            (std::map<std::string, std::string>{{"a.gif", kOld}, {"other", "another file"}}));
 }
 
 TEST_F(AllOrNothing, ATargetThatCannotBeKeptOrReplacedStopsEveryRename) {
@@ -357,12 +358,12 @@ TEST(CaptureFiles, AShotOnlyRunEndsAfterItsLastShot) {
   ScratchDir scratch("shot-only");
   const std::string& dir = scratch.path();
   const std::string keys = "--keys '4:Esc 14:Esc' ";
-  ASSERT_EQ(Tool(dir, keys + "--shot 9:ref9.png --shot 3:ref3.png --wav w.wav --trace ref.jsonl")
-                .status,
-            0);
+  ASSERT_EQ(
+      Tool(dir, keys + "--shot 9:ref9.png --shot 3:ref3.png --wav w.wav --trace ref.jsonl").status,
+      0);
   // No keys: the show would run to the 900 s limit.
-  for (const char* args : {"--shot 9:a.png --shot 3:b.png",
-                           "--shot 3:b.png --shot 9:a.png --trace t.jsonl"}) {
+  for (const char* args :
+       {"--shot 9:a.png --shot 3:b.png", "--shot 3:b.png --shot 9:a.png --trace t.jsonl"}) {
     const CommandOutcome o = Tool(dir, args);
     EXPECT_EQ(o.status, 0) << args << "\n" << o.output;
     EXPECT_EQ(o.output, "") << args;
@@ -514,14 +515,15 @@ TEST(CaptureFfmpeg, ALoudEncoderIsReadAsItSpeaks) {
   ScratchDir scratch("loud-ffmpeg");
   const std::string work = scratch.Path("work");
   std::filesystem::create_directory(work);
-  const std::string path = FakeFfmpeg(scratch,
-                                      "for a; do last=$a; done\n"
-                                      "noise() { yes 'frame=1 fps=60 all is well' | head -c 70000 >&2; }\n"
-                                      "case \"$*\" in *pipe:0*)\n"
-                                      "  while [ \"$(head -c 308224 | wc -c)\" -gt 0 ]; do noise; done ;;\n"
-                                      "*) noise; noise ;;\n"
-                                      "esac\n"
-                                      "echo made > \"${last#file:}\"");
+  const std::string path =
+      FakeFfmpeg(scratch,
+                 "for a; do last=$a; done\n"
+                 "noise() { yes 'frame=1 fps=60 all is well' | head -c 70000 >&2; }\n"
+                 "case \"$*\" in *pipe:0*)\n"
+                 "  while [ \"$(head -c 308224 | wc -c)\" -gt 0 ]; do noise; done ;;\n"
+                 "*) noise; noise ;;\n"
+                 "esac\n"
+                 "echo made > \"${last#file:}\"");
   const CommandOutcome o =
       Tool(work, "--until 1 --video v.mp4", path + " DRELVANOMIRA_FFMPEG_STALL=2");
   EXPECT_EQ(o.status, 0) << o.output;
@@ -537,7 +539,8 @@ TEST(CaptureFfmpeg, AFullDeviceIsNamedAsTheReason) {
   std::filesystem::create_symlink("/dev/full", scratch.Path("full.mp4"));
   const CommandOutcome o = Tool(scratch.path(), "--until 0.5 --video full.mp4");
   EXPECT_EQ(o.status, 1) << o.output;
-  EXPECT_TRUE(Has(o.output, "cannot write full.mp4: ffmpeg failed joining the picture and the sound"))
+  EXPECT_TRUE(
+      Has(o.output, "cannot write full.mp4: ffmpeg failed joining the picture and the sound"))
       << o.output;
   EXPECT_TRUE(Has(o.output, ": No space left on device\n")) << o.output;
   EXPECT_FALSE(Has(o.output, "Error initializing output stream")) << o.output;

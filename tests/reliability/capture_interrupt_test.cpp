@@ -139,11 +139,13 @@ TEST(CaptureInterrupt, AStopWhileAPipeWaitsIsTheInterrupt) {
     // The tool sleeps only while it waits on the pipe; the signal comes then.
     const Stopped stopped = StopTool(
         {"--until", "900", c.option, fifo}, SIGINT,
-        [&] { return tool != nullptr && testing_support::ProcessState(tool->pid()) == 'S'; }, {}, &tool);
-    const std::string what = std::string(c.option) + (c.reader ? " (a reader that never reads)" : "");
+        [&] { return tool != nullptr && testing_support::ProcessState(tool->pid()) == 'S'; }, {},
+        &tool);
+    const std::string what =
+        std::string(c.option) + (c.reader ? " (a reader that never reads)" : "");
     EXPECT_EQ(stopped.status.ShellCode(), 128 + SIGINT) << what << ": " << stopped.said;
-    EXPECT_EQ(stopped.said, "drelvanomira-capture: interrupted by SIGINT; not written: " + fifo +
-                                "\n")
+    EXPECT_EQ(stopped.said,
+              "drelvanomira-capture: interrupted by SIGINT; not written: " + fifo + "\n")
         << what;
   }
 }

@@ -16,7 +16,7 @@ TEST(Printable, EscapesControlCharactersAndKeepsTheRest) {
       {"\x1b[31mred", "\\x1b[31mred"},
       {std::string("nul\0here", 8), "nul\\x00here"},
       {"del\x7f", "del\\x7f"},
-      {"\xc2\x9b" "2J", "\\xc2\\x9b2J"},        // a C1 control in UTF-8
+      {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},                    // a C1 control in UTF-8
       {"pauz\xc4\x97 \xc2\xa0", "pauz\xc4\x97 \xc2\xa0"},  // letters and a no-break space kept
       {"back\\slash", "back\\slash"},
   };
