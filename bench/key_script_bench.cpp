@@ -21,7 +21,7 @@ const std::string& LongScript() {
     std::string text;
     for (int i = kKeys / 2 - 1; i >= 0; --i) {
       const std::string at = std::to_string(i / 2) + (i % 2 ? ".5" : "");
-      text += at + ":a " + at + ":b ";
+      text.append(at).append(":a ").append(at).append(":b ");
     }
     return text;
   }();

@@ -44,7 +44,8 @@ class ChildProcess {
     std::optional<int> extraOut;   // a further descriptor of the child's, captured as Extra
     std::vector<EnvChange> environment;
     // Where what the captured streams say goes while a watched Write or Await waits, read as
-    // it comes so that a program that says much never waits on us to read it.
+    // it comes so that a program that says much never waits on us to read it (without one,
+    // what they say then is read and dropped).
     std::function<void(Stream, std::string_view)> heard;
   };
 

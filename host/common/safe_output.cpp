@@ -104,7 +104,7 @@ std::optional<std::string> MakeTemporary(const std::string& folder, mode_t mode)
 // there. The kept name, or nullopt with errno set.
 std::optional<std::string> KeepOld(const std::string& target, bool& moved) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::optional<std::string> name = MakeTemporary(FolderOf(target), 0600);
+    std::optional<std::string> name = MakeTemporary(FolderOf(target), 0600);
     if (!name) return std::nullopt;
     // The name is ours: link() never replaces a file, so it is freed for the link first; one
     // taken again in the meantime is tried anew.

@@ -134,8 +134,9 @@ TEST(CaptureFaults, EightyThousandKeysInAnyOrderAreReadInTimeOrder) {
       for (int k = 0; k < kPerOption; k += 2) {
         const int i = option * kPerOption + k;
         const int pair = latestFirst ? kOptions * kPerOption - 2 - i : i;
-        const std::string at = std::to_string(pair / 2 / 1000.0);  // 1 ms apart, to 40 s
-        keys += at + ":" + (pair % 4 ? "Esc" : "a") + " " + at + ":? ";
+        const int ms = pair / 2;  // 1 ms apart, to 40 s
+        const std::string at = std::to_string(ms * 0.001);
+        keys.append(at).append(pair % 4 ? ":Esc " : ":a ").append(at).append(":? ");
       }
       args.insert(args.end(), {"--keys", keys});
     }

@@ -11,7 +11,7 @@ char ProcessState(pid_t pid) {
   std::string line;
   if (!std::getline(stat, line)) return 0;
   const auto close = line.rfind(')');  // the state follows the parenthesised name
-  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : 0;
+  return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '\0';
 }
 
 }  // namespace testing_support
