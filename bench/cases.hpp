@@ -14,5 +14,7 @@ void AddMachineCases(Table& table);
 void AddDesktopCases(Table& table);
 // A flight frame, a landscape, the opening's picture and a whole headless show.
 void AddShowCases(Table& table);
+// 80,000 scripted keys read as --keys, against the insertion sort they were once kept in.
+void AddKeyScriptCases(Table& table);
 
 }  // namespace bench
