@@ -50,6 +50,7 @@ Machine::Machine(Host& host, Options options)
 
 void Machine::Charge(ShowTime cost) {
   now_ += cost;
+  waiting_.Break();
 }
 
 void Machine::Poll(ShowTime cost) {
@@ -59,7 +60,31 @@ void Machine::Poll(ShowTime cost) {
 }
 
 void Machine::WaitUntil(ShowTime t) {
-  while (now_ < t) Poll(std::min(cost::kWaitTurn, t - now_));
+  waiting_.Break();
+  while (now_ < t) {
+    SkipTurns(cost::kWaitTurn, std::min(t, NextChange(false)));
+    Poll(std::min(cost::kWaitTurn, t - now_));
+  }
+}
+
+ShowTime Machine::NextChange(bool readsClock) const {
+  ShowTime next = host_.QuietUntil(now_);
+  if (dirty_) next = std::min(next, RefreshSlotStart(lastSlot_ + 1));
+  if (readsClock) next = std::min(next, clock_.NextTick(now_));
+  return next;
+}
+
+void Machine::SkipTurns(ShowTime turn, ShowTime until) {
+  if (until > now_) now_ += (until - now_ - 1) / turn * turn;
+}
+
+void Machine::SkipSpinning(WaitPattern::Kind next) {
+  const WaitPattern::Cycle cycle = waiting_.Spinning(next, cost::kClockRead, cost::kKeyPoll);
+  if (cycle.cost == 0) return;
+  // A key typed since the last poll, or a tick since the last reading: this turn differs.
+  if (cycle.pollsKeys && keyboard_.waiting() > 0) return;
+  if (cycle.readsClock && clock_.Read(now_) != cycle.reading) return;
+  SkipTurns(cycle.cost, NextChange(cycle.readsClock));
 }
 
 void Machine::PresentNow() {
@@ -223,23 +248,36 @@ void Machine::Print(std::string_view text, bool lineEnd) {
 }
 
 KeyText Machine::PollKey() {
+  SkipSpinning(WaitPattern::Kind::KeyPoll);
   Poll(cost::kKeyPoll);
   KeyText key = keyboard_.Poll();
-  if (!key.empty()) host_.OnKey(key, now_);
+  if (key.empty()) {
+    waiting_.Note(WaitPattern::Kind::KeyPoll, 0);
+  } else {
+    waiting_.Break();
+    host_.OnKey(key, now_);
+  }
   return key;
 }
 
 char Machine::WaitKey() {
+  waiting_.Break();
   Poll(cost::kKeyPoll);
-  while (!keyboard_.HasCharacter()) Poll(cost::kWaitTurn);
+  while (!keyboard_.HasCharacter()) {
+    SkipTurns(cost::kWaitTurn, NextChange(false));
+    Poll(cost::kWaitTurn);
+  }
   const char c = *keyboard_.TakeCharacter();
   host_.OnKey(KeyText(1, c), now_);
   return c;
 }
 
 float Machine::ReadClock() {
+  SkipSpinning(WaitPattern::Kind::ClockRead);
   Poll(cost::kClockRead);
-  return clock_.Read(now_);
+  const float reading = clock_.Read(now_);
+  waiting_.Note(WaitPattern::Kind::ClockRead, reading);
+  return reading;
 }
 
 void Machine::SeedRandom(float seed) {
@@ -256,6 +294,7 @@ float Machine::Rnd() {
 }
 
 void Machine::Tone(float hz, float ticks) {
+  waiting_.Break();
   Poll(cost::kTone);
   WaitUntil(speaker_.BusyUntil());
   const int whole =
@@ -270,11 +309,13 @@ void Machine::Present() {
   if (RefreshSlotStart(slot) != now_) ++slot;
   if (slot <= lastSlot_) slot = lastSlot_ + 1;
   now_ = RefreshSlotStart(slot);
+  waiting_.Break();
   if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
   PresentNow();
 }
 
 void Machine::MarkAct(std::string_view name) {
+  waiting_.Break();
   host_.OnAct(name, now_);
 }
 
