@@ -8,6 +8,10 @@
 #include "screen/costs.hpp"
 #include "screen/raster.hpp"
 
+#ifdef __SSE__
+#include <xmmintrin.h>
+#endif
+
 namespace screen {
 namespace {
 
@@ -21,15 +25,20 @@ bool Finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-// std::nearbyint of the held value, without the library call: below 2^23 in magnitude, adding
-// and taking away 2^23 leaves the value rounded to a whole number in the current rounding mode
-// (to the nearest, a half to the even one), exactly as nearbyint rounds it.
+// std::nearbyint of the held value, without the library call. On x86 the conversion
+// instruction rounds in the current rounding mode (to the nearest, a half to the even one), as
+// nearbyint does, in one step. Elsewhere: below 2^23 in magnitude, adding and taking away 2^23
+// leaves the value rounded to a whole number in that same mode.
 int Round(float v) {
   static_assert(kCoordinateLimit < 8388608.0f);
+  const float held = std::min(std::max(v, -kCoordinateLimit), kCoordinateLimit);
+#ifdef __SSE__
+  return _mm_cvtss_si32(_mm_set_ss(held));
+#else
   constexpr float kWhole = 8388608.0f;  // 2^23: floats from here on are whole numbers
-  const float held = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
   const float rounded = held >= 0 ? (held + kWhole) - kWhole : (held - kWhole) + kWhole;
   return static_cast<int>(rounded);
+#endif
 }
 
 std::int64_t Span(int a, int b) {
