@@ -3,11 +3,14 @@
 // show (the opening ended with Esc at 1 s, the flight until Esc at 25 s, then the walk and the
 // closing). Each case reports the show time it covered as the counter kShowSeconds.
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "bench/cases.hpp"
+#include "bench/user_cost.hpp"
 #include "host/common/key_script.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/run.hpp"
@@ -133,7 +136,83 @@ void AddShowRow(Table& table, const std::string& label, const std::string& name,
              .goal = std::move(goal)});
 }
 
+// The show time the whole show covers, run once in this process.
+screen::ShowTime WholeShowTime() {
+  std::string error;
+  const auto keys = hostcommon::ParseKeyScript(kWholeShowKeys, error);
+  if (!keys) return 0;
+  headless::HeadlessHost host(*keys);
+  const headless::RunResult result = headless::RunHeadless(host, {}, show::RunShow);
+  return result.ending == headless::Ending::ShowEnded ? result.endTime : 0;
+}
+
+// The least wall time of `runs` runs of the capture tool over the whole show, from its start to
+// its exit; nullopt when a run failed.
+std::optional<double> BestWholeRun(const std::string& tool, int runs) {
+  std::optional<double> best;
+  for (int i = 0; i < runs; ++i) {
+    const auto cost = CommandCost({tool, "--keys", kWholeShowKeys});
+    if (!cost) return std::nullopt;
+    if (!best || cost->wallSeconds < *best) best = cost->wallSeconds;
+  }
+  return best;
+}
+
+[[gnu::format(printf, 1, 2)]] std::string Text(const char* format, ...) {
+  char text[96];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
 }  // namespace
+
+void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before) {
+  const std::string label =
+      std::string("a whole headless show, keys \"") + kWholeShowKeys +
+      "\", as a whole process (the capture tool from its start to its exit), best of 15";
+  const Goal goal = AtLeast(3000, ">= 3,000x real time");
+  const screen::ShowTime covered = WholeShowTime();
+  if (tool.empty() || covered == 0) {
+    table.Add({.group = "The show's real work (show seconds per CPU second)",
+               .label = label,
+               .goal = goal,
+               .note = tool.empty() ? "not measured: the capture tool was not built"
+                                    : "not measured: the show did not end"});
+    return;
+  }
+  constexpr int kRuns = 15;
+  // Ours and the build before in turn, so that a burst of other work weighs on both.
+  std::optional<double> ours, theirs;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto one = BestWholeRun(tool, 1);
+    if (one && (!ours || *one < *ours)) ours = one;
+    if (!before.empty()) {
+      const auto other = BestWholeRun(before, 1);
+      if (other && (!theirs || *other < *theirs)) theirs = other;
+    }
+  }
+  const double seconds = screen::ToSeconds(covered);
+  std::string note = Text("%.2f s of show time", seconds);
+  if (theirs)
+    note += Text("; before (%s): %.2f ms, %.0fx", before.c_str(), *theirs * 1e3, seconds / *theirs);
+  if (!ours) {
+    table.Add({.group = "The show's real work (show seconds per CPU second)",
+               .label = label,
+               .goal = goal,
+               .note = "not measured: the capture tool failed"});
+    return;
+  }
+  table.Add({.group = "The show's real work (show seconds per CPU second)",
+             .label = label,
+             .peerLabel = "show time covered, in wall time",
+             .goal = goal,
+             .valueText = Text("%.2f ms", *ours * 1e3),
+             .ratio = seconds / *ours,
+             .note = note});
+}
 
 void AddShowCases(Table& table) {
   table.Register("show/flight-frame", FlightFrame);

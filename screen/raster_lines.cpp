@@ -69,12 +69,12 @@ void WalkWholeLine(std::uint8_t* start, int n, int extent, std::uint8_t c) {
   constexpr int kUp = 64 - kShift;
   const u64 step = (2 * static_cast<u64>(extent) * m) << kUp;
   u64 fraction = (static_cast<u64>(n) * m) << kUp;  // n * m < 2^40: its offset is 0
-  // The major step and the minor offset are kept apart, so that each step adds only the minor
-  // stride to the offset (a one-cycle dependency) while the major step is the store's constant.
-  std::ptrdiff_t minor = 0;
+  // The major step and the minor one are kept apart: each step moves the minor line (a one-cycle
+  // dependency) while the major step is the store's constant offset.
+  std::uint8_t* minor = start;
 #pragma GCC unroll 8
   for (int i = 0; i <= n; ++i) {
-    start[i * kMajorStride + minor] = c;
+    minor[i * kMajorStride] = c;
     const u64 next = fraction + step;
     const std::ptrdiff_t carry = next < fraction ? 1 : 0;
     fraction = next;
