@@ -272,8 +272,7 @@ void PrintMachine() {
       model = line.substr(line.find(':') + 2);
     if (flags.empty() && line.rfind("flags", 0) == 0) flags = line.substr(line.find(':') + 2);
   }
-  const char* rgba = HasFlag(flags, "avx512f") ? "AVX-512F (one permute per 16 pixels)"
-                     : HasFlag(flags, "avx2")  ? "AVX2 (byte shuffles, 32 pixels at a time)"
+  const char* rgba = HasFlag(flags, "avx2")    ? "AVX2 (byte shuffles, 32 pixels at a time)"
                      : HasFlag(flags, "ssse3") ? "SSSE3 (byte shuffles, 16 pixels at a time)"
                                                : "the portable loop";
   std::cout << "\nMachine: " << model << ", " << std::thread::hardware_concurrency()

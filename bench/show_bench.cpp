@@ -3,7 +3,6 @@
 // show (the opening ended with Esc at 1 s, the flight until Esc at 25 s, then the walk and the
 // closing). Each case reports the show time it covered as the counter kShowSeconds.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -158,15 +157,6 @@ std::optional<double> BestWholeRun(const std::string& tool, int runs) {
   return best;
 }
 
-[[gnu::format(printf, 1, 2)]] std::string Text(const char* format, ...) {
-  char text[96];
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 }  // namespace
 
 void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before) {
@@ -195,9 +185,10 @@ void AddWholeProcessRows(Table& table, const std::string& tool, const std::strin
     }
   }
   const double seconds = screen::ToSeconds(covered);
-  std::string note = Text("%.2f s of show time", seconds);
+  std::string note = Format("%.2f s of show time", seconds);
   if (theirs)
-    note += Text("; before (%s): %.2f ms, %.0fx", before.c_str(), *theirs * 1e3, seconds / *theirs);
+    note +=
+        Format("; before (%s): %.2f ms, %.0fx", before.c_str(), *theirs * 1e3, seconds / *theirs);
   if (!ours) {
     table.Add({.group = "The show's real work (show seconds per CPU second)",
                .label = label,
@@ -209,7 +200,7 @@ void AddWholeProcessRows(Table& table, const std::string& tool, const std::strin
              .label = label,
              .peerLabel = "show time covered, in wall time",
              .goal = goal,
-             .valueText = Text("%.2f ms", *ours * 1e3),
+             .valueText = Format("%.2f ms", *ours * 1e3),
              .ratio = seconds / *ours,
              .note = note});
 }

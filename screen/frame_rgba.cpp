@@ -1,10 +1,8 @@
 // Attributes to RGBA through a 16-entry lookup. On x86 processors with SSSE3 each 16 attributes
 // are looked up at once with byte shuffles (one table per colour component) and interleaved into
 // 16 pixels, and with AVX2 each 32 (the same shuffles in both halves of a 256-bit register, the
-// halves' pixels put back in order as they are stored). With AVX-512 the whole table of 16 words
-// fits one register: 16 attributes are widened to words and each word is looked up by a single
-// permute, which reads only an index's low 4 bits, so the writes alone set the pace. The
-// portable loop below does the same one pixel at a time.
+// halves' pixels put back in order as they are stored); the portable loop below does the same
+// one pixel at a time.
 #include "screen/frame_rgba.hpp"
 
 #include "screen/frame_rgba_detail.hpp"
@@ -74,37 +72,15 @@ __attribute__((target("avx2"))) void ShuffleAvx2(const std::uint8_t* in, std::si
   }
 }
 
-// `count` a multiple of 16.
-__attribute__((target("avx512f"))) void PermuteAvx512(const std::uint8_t* in, std::size_t count,
-                                                      const RgbaLookup& lookup,
-                                                      std::uint32_t* out) {
-  // The zero-masking forms with every lane kept: the plain ones start from an undefined
-  // register, which the compiler takes for a read of an uninitialised value.
-  constexpr __mmask16 kAll = 0xFFFF;
-  const __m512i table = _mm512_loadu_si512(lookup.data());
-  for (std::size_t i = 0; i < count; i += 16) {
-    const __m512i index =
-        _mm512_maskz_cvtepu8_epi32(kAll, _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i)));
-    _mm512_storeu_si512(out + i, _mm512_maskz_permutexvar_epi32(kAll, index, table));
-  }
-}
-
 bool HasAvx2() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx2");
-}
-
-bool HasAvx512() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f");
 }
 
 }  // namespace
 
 __attribute__((target("ssse3"))) void ToRgbaShuffle(const std::uint8_t* in, std::size_t count,
                                                     const RgbaLookup& lookup, std::uint32_t* out) {
-  static const bool avx512 = HasAvx512();
-  if (avx512) return PermuteAvx512(in, count, lookup, out);
   alignas(16) ComponentTables component;
   for (int a = 0; a < kAttributes; ++a) {
     for (int c = 0; c < 4; ++c) component[c][a] = static_cast<std::uint8_t>(lookup[a] >> (8 * c));

@@ -21,8 +21,7 @@ RgbaLookup RgbaLookupFor(const Palette& palette);
 void ToRgbaPortable(const std::uint8_t* in, std::size_t count, const RgbaLookup& lookup,
                     std::uint32_t* out);
 
-// Whether ToRgbaShuffle runs here: an x86 processor with SSSE3 (with AVX2 it takes 32 at a time;
-// with AVX-512 it looks up 16 words by one permute instead).
+// Whether ToRgbaShuffle runs here: an x86 processor with SSSE3 (with AVX2 it takes 32 at a time).
 bool HasShuffle();
 
 // The same as ToRgbaPortable for a `count` that is a multiple of 16; call only when HasShuffle.
