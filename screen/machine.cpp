@@ -8,8 +8,8 @@
 #include "screen/costs.hpp"
 #include "screen/raster.hpp"
 
-#ifdef __SSE__
-#include <xmmintrin.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
 #endif
 
 namespace screen {
@@ -32,12 +32,32 @@ bool Finite(std::initializer_list<float> values) {
 int Round(float v) {
   static_assert(kCoordinateLimit < 8388608.0f);
   const float held = std::min(std::max(v, -kCoordinateLimit), kCoordinateLimit);
-#ifdef __SSE__
+#ifdef __SSE2__
   return _mm_cvtss_si32(_mm_set_ss(held));
 #else
   constexpr float kWhole = 8388608.0f;  // 2^23: floats from here on are whole numbers
   const float rounded = held >= 0 ? (held + kWhole) - kWhole : (held - kWhole) + kWhole;
   return static_cast<int>(rounded);
+#endif
+}
+
+// Four reals rounded as Round does, at once: false, and nothing rounded, when one is not finite.
+// A drawing call's coordinates are checked, held and rounded in one step each instead of four.
+bool RoundFour(float a, float b, float c, float d, int (&out)[4]) {
+#ifdef __SSE2__
+  const __m128 v = _mm_setr_ps(a, b, c, d);
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+  // Not-a-number compares false, as infinity does against the largest finite float.
+  constexpr float kLargest = 3.40282347e38f;
+  if (_mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(kLargest))) != 15) return false;
+  const __m128 held =
+      _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-kCoordinateLimit)), _mm_set1_ps(kCoordinateLimit));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(held));
+  return true;
+#else
+  if (!Finite({a, b, c, d})) return false;
+  out[0] = Round(a), out[1] = Round(b), out[2] = Round(c), out[3] = Round(d);
+  return true;
 #endif
 }
 
@@ -134,16 +154,18 @@ void Machine::Point(float x, float y, float colour) {
 }
 
 void Machine::Line(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall + cost::kPixel * std::max(Span(ax, bx), Span(ay, by)));
   raster::Line(fb_, ax, ay, bx, by, Colour(colour));
   Touch(ay, by);
 }
 
 void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall +
          cost::kPixel * 2 * (OnScreen(ax, bx, kWidth) + OnScreen(ay, by, kHeight)));
   raster::Box(fb_, ax, ay, bx, by, Colour(colour));
@@ -151,8 +173,9 @@ void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
 }
 
 void Machine::FilledBox(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall + cost::kPixel * OnScreen(ax, bx, kWidth) * OnScreen(ay, by, kHeight));
   raster::FilledBox(fb_, ax, ay, bx, by, Colour(colour));
   Touch(ay, by);
@@ -163,11 +186,12 @@ void Machine::Circle(float x, float y, float radius, float colour) {
 }
 
 void Machine::Ellipse(float x, float y, float radius, float colour, float aspect) {
-  if (!Finite({x, y, radius, aspect})) return Charge(cost::kDrawCall);
-  const int r = Round(radius);
+  int at[4];  // the aspect's rounding is not used
+  if (!RoundFour(x, y, radius, aspect, at)) return Charge(cost::kDrawCall);
+  const int r = at[2];
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  const int cy = Round(y);
-  raster::Ellipse(fb_, Round(x), cy, r, Colour(colour), static_cast<double>(aspect), std::nullopt);
+  const int cy = at[1];
+  raster::Ellipse(fb_, at[0], cy, r, Colour(colour), static_cast<double>(aspect), std::nullopt);
   Touch(cy - r, cy + r);  // neither axis is longer than the radius
 }
 
