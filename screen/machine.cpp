@@ -223,12 +223,13 @@ void Machine::Fill(float x, float y, float paint, float border) {
 }
 
 void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into) {
-  if (!Finite({x1, y1, x2, y2})) {
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) {
     Charge(cost::kDrawCall);
     into = ImageBuffer{};
     return;
   }
-  raster::Capture(fb_, Round(x1), Round(y1), Round(x2), Round(y2), into);
+  raster::Capture(fb_, at[0], at[1], at[2], at[3], into);
   Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(into.pixels.size()));
 }
 
