@@ -46,7 +46,8 @@ const drelPage = (() => {
       refused: 'A setting in the address is wrong: ',
       failed: 'The show could not load: ',
       picture: 'Drelvanomira, the show: its keys work while it has the focus',
-      toPicture: 'Show keys: click the picture or press Enter on it',
+      toPicture: 'click the picture or press Enter on it',
+      toPictureName: 'The show\'s keys: click the picture or press Enter on it',
       left: 'Left arrow', right: 'Right arrow', help: 'Question mark',
       update: 'a new version is ready: ', reload: 'reload',
       unknown: 'Not settings of this page, passed over: ',
@@ -70,7 +71,8 @@ const drelPage = (() => {
       refused: 'Netinkamas nustatymas adrese: ',
       failed: 'Nepavyko įkelti: ',
       picture: 'Drelvanomira, pasirodymas: jo klavišai veikia, kai jis turi fokusą',
-      toPicture: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
+      toPicture: 'spustelėkite paveikslą arba paspauskite Enter ant jo',
+      toPictureName: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
       left: 'Rodyklė kairėn', right: 'Rodyklė dešinėn', help: 'Klaustukas',
       update: 'paruošta nauja versija: ', reload: 'įkelti iš naujo',
       unknown: 'Ne šio puslapio nustatymai, praleisti: ',
@@ -110,6 +112,7 @@ const drelPage = (() => {
   }
   canvas.setAttribute('aria-label', words.picture);
   toPicture.textContent = words.toPicture;
+  toPicture.setAttribute('aria-label', words.toPictureName);
   touchKeys.querySelector('[data-word=anyKey]').textContent = words.anyKey;
   for (const [key, word] of [['ArrowLeft', 'left'], ['ArrowRight', 'right'], ['?', 'help']])
     touchKeys.querySelector(`[data-key="${key}"]`).setAttribute('aria-label', words[word]);
@@ -181,15 +184,15 @@ const drelPage = (() => {
     fullButton.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
   }
 
-  // Puts `element` into the control bar before the button that gives the picture its focus (so
-  // that it follows the page's own controls in the Tab order), labelled `label` as it is heard
+  // Puts `element` into the control bar after the page's own controls (before the status line,
+  // in the Tab order where it stands), labelled `label` as it is heard
   // and shown as a tooltip. Returns the element.
   function addControl(element, label) {
     if (label) {
       element.setAttribute('aria-label', label);
       element.title = label;
     }
-    toPicture.before(element);
+    $('bar-text').before(element);
     return element;
   }
 
@@ -291,7 +294,8 @@ const drelPage = (() => {
   function focusPicture() {
     canvas.focus();
   }
-  // While the show runs and the picture lacks the focus, a button says how to give it back.
+  // While the show runs and the picture lacks the focus, a button says how to give it back (in
+  // the status line's place, while that is empty).
   function showFocusHint() {
     toPicture.classList.toggle('unneeded', !running || document.activeElement === canvas);
   }
