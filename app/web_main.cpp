@@ -1,8 +1,9 @@
 // drelvanomira (web): the show in the browser page. Its settings are the page's URL parameters as
 // the desktop's option words (host/web/page_options.hpp); a bad one shows one line on the page
-// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise waits for the page's start screen to be clicked (browsers start
-// sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
-// the local time of day unless --clock sets it, and offers it again when it has ended (with
+// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise
+// waits for the page's start screen to be clicked (browsers start sound only after a gesture) or,
+// with autoplay, starts at once; runs the show with the clock at the local time of day unless
+// --clock sets it, and offers it again when it has ended (with
 // --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
 // A restart from the page starts the first show again at once. Never returns otherwise: the page's
 // life is the module's.

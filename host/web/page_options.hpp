@@ -8,10 +8,10 @@
 // no or off) leaves it out. --autoplay starts at once, muted (browsers allow sound only after a
 // gesture); --pause-at T pauses the show at show time T with the frame shown then, for stills and
 // the page's tests. Parameters the page has no option for (a misspelt one, a link tracker's) and
-// the repeats of one given more than once (but --keys, whose scripts add up) are passed over, and named in `unknown` and `repeated`
-// so that the page can say so; the show plays with the rest.
-// Kept apart from the module's main() so that the parsing stays out of the code asyncify
-// instruments (whatever can reach a sleep in the browser).
+// the repeats of one given more than once (but --keys, whose scripts add up) are passed over, and
+// named in `unknown` and `repeated` so that the page can say so; the show plays with the rest. Kept
+// apart from the module's main() so that the parsing stays out of the code asyncify instruments
+// (whatever can reach a sleep in the browser).
 #pragma once
 
 #include <cstdint>

@@ -164,7 +164,8 @@ void WebHost::Present(const screen::Frame& frame) {
       if (!everyRow && std::memcmp(kept, now, screen::kWidth) == 0) continue;
       std::memcpy(kept, now, screen::kWidth);
       std::uint32_t* out = rgba_.data() + at;
-      for (int x = 0; x < screen::kWidth; ++x) out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
+      for (int x = 0; x < screen::kWidth; ++x)
+        out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
       if (top >= 0 && y - bottom >= kRowGap) handOver();
       if (top < 0) top = y;
       bottom = y + 1;
