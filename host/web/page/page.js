@@ -91,6 +91,7 @@ const drelPage = (() => {
     pausedBy: '', message: '', scale: '', typed: 0, notices: [],
   };
   let fpsCount = 0, fpsSince = performance.now();
+  let lastFrame = 0;  // when the last animation frame came
 
   let audio = null;    // the AudioContext, once started
   let speaker = null;  // its AudioWorkletNode
@@ -352,7 +353,9 @@ const drelPage = (() => {
           stats.resyncs = event.data.resyncs;
           stats.held = event.data.held;
           stats.workletGain = event.data.gain;
-          if (!paused) wakeAll();
+          // The tick wakes the show only where animation frames have stopped coming (a window
+          // the browser does not draw); otherwise they pace it.
+          if (!paused && performance.now() - lastFrame > 100) wakeAll();
         };
         speaker.connect(audio.destination);
         speaker.parameters.get('gain').value = volumeGain();
@@ -482,7 +485,10 @@ const drelPage = (() => {
         wakers.add(wake);
         if (paused) return;
         timer = setTimeout(wake, ms);
-        frame = requestAnimationFrame(wake);
+        frame = requestAnimationFrame(() => {
+          lastFrame = performance.now();
+          wake();
+        });
       });
     },
     // Rows `top` .. `top + rows` of the picture, RGBA, at the same rows of the canvas.
