@@ -684,6 +684,7 @@ async function updateCase(browser, unused, folder) {
       check(await offer.textContent() === 'a new version is ready: reload',
           `the offer reads "${await offer.textContent()}"`);
       check(await title() === 'DRELVANOMIRA', 'the new version showed before its offer');
+      await checkAxe(page, 'the start screen with the offer');
       await Promise.all([page.waitForEvent('load'), offer.getByRole('button').click()]);
       await statsAre(page, {state: 'ready'});
       check(await title() === 'DRELVANOMIRA II', `the reload shows "${await title()}"`);
