@@ -189,9 +189,9 @@ const drelPage = (() => {
     fullButton.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
   }
 
-  // Puts `element` into the control bar after the page's own controls (before the status line,
-  // in the Tab order where it stands), labelled `label` as it is heard
-  // and shown as a tooltip. Returns the element.
+  // Puts `element` into the control bar after the page's own controls (before the status line),
+  // which is where it comes in the Tab order; `label` is its name as screen readers say it and
+  // its tooltip. Returns the element.
   function addControl(element, label) {
     if (label) {
       element.setAttribute('aria-label', label);
