@@ -1,6 +1,7 @@
 # The two set-up commands: `make run` builds and plays the show, `make test` runs every test.
 # `make docs` regenerates the README's pictures (docs/*.gif) with the capture tool.
 # `make deb` builds the Debian package into $(DEB_BUILD)/, `make icons` draws dist/icons again.
+# `make audit` prints Lighthouse's scores for the web page and its renderer's CPU.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=

@@ -184,8 +184,9 @@ async function checkStandsStill(page, what) {
       `${what}: ${after.presented - before.presented} frames presented while paused`);
   check(await showSeconds(page) === t, `${what}: show time moved while paused`);
   check(after.lastSoundEnd === before.lastSoundEnd, `${what}: sound was sent while paused`);
-  // The speaker on the audio thread holds too: it plays silence, no tone goes on sounding.
-  if (after.audio === 'running') await statsAre(page, {held: true});
+  // The sound stops too: the AudioContext is suspended (no tone goes on sounding, and the audio
+  // thread is idle).
+  if (after.audio !== 'unavailable') await statsAre(page, {audio: 'suspended'});
 }
 
 // Resumed, show time goes on from where it stood: a fifth of a second later it has moved on by
