@@ -1,6 +1,7 @@
 # The two set-up commands: `make run` builds and plays the show, `make test` runs every test.
 # `make docs` regenerates the README's pictures (docs/*.gif) with the capture tool.
 # `make deb` builds the Debian package into $(DEB_BUILD)/, `make icons` draws dist/icons again.
+# `make audit` prints Lighthouse's scores for the web page and its renderer's CPU.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -20,7 +21,7 @@ EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 DEB_BUILD ?= build-deb
 
 .PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format \
-        icons deb deb-test lint
+        icons deb deb-test lint audit
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -85,6 +86,16 @@ web:
 	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF -DDRELVANOMIRA_HEADLESS=OFF > /dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page judged by the browser's own tools (tests/web/audit.mjs): Lighthouse's four scores with
+# its mobile preset, then the renderer's CPU in headless Chromium playing and paused. About a
+# minute, so not part of `make test`; the page tests assert what must hold. AUDIT_COMPARE=DIR
+# plays another build's page folder (an earlier one, say) at the same time and prints the ratios.
+CHROMIUM ?= $(shell command -v chromium || command -v chromium-browser)
+AUDIT_COMPARE ?=
+audit: web
+	@node tests/web/audit.mjs --page $(WEB_PAGE) --chromium $(CHROMIUM) \
+	  $(if $(AUDIT_COMPARE),--compare $(abspath $(AUDIT_COMPARE)))
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (any undefined behaviour
 # fails). The desktop host is left out: SDL and the X libraries report leaks of their own.

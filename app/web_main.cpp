@@ -1,14 +1,16 @@
 // drelvanomira (web): the show in the browser page. Its settings are the page's URL parameters as
 // the desktop's option words (host/web/page_options.hpp); a bad one shows one line on the page
-// and no show starts. Otherwise waits for the page's start screen to be clicked (browsers start
-// sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
-// the local time of day unless --clock sets it, and offers it again when it has ended (with
+// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise
+// waits for the page's start screen to be clicked (browsers start sound only after a gesture) or,
+// with autoplay, starts at once; runs the show with the clock at the local time of day unless
+// --clock sets it, and offers it again when it has ended (with
 // --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
 // A restart from the page starts the first show again at once. Never returns otherwise: the page's
 // life is the module's.
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/show_sequence.hpp"
@@ -29,6 +31,12 @@ namespace {
     return std::nullopt;
   }
   webhost::TellSettings(options->mute, options->volume.value_or(100), options->autoplay);
+  for (const auto& [kind, names] : {std::pair{webhost::Message::Unknown, &options->unknown},
+                                    std::pair{webhost::Message::Repeated, &options->repeated}}) {
+    std::string lines;
+    for (const std::string& name : *names) lines += (lines.empty() ? "" : "\n") + name;
+    if (!lines.empty()) webhost::ShowMessage(kind, lines);
+  }
   return options;
 }
 
