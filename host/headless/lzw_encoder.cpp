@@ -1,0 +1,163 @@
+// GIF LZW with a choice of indices per pixel (see lzw_encoder.hpp).
+#include "host/headless/lzw_encoder.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <cstdlib>
+
+namespace headless {
+namespace {
+
+// Codes are at most 12 bits; the last one, 4095, is never made, as some decoders widen their
+// codes to 13 bits when it is.
+constexpr unsigned kMaxCodes = 4095;
+constexpr int kMaxWidth = 12;
+constexpr int kIndices = 16;
+// The branches one code's search may take where the dictionary goes on with more than one of
+// a pixel's indices; past them it follows the lowest index. More find a little longer strings
+// at a cost in time that grows with them.
+constexpr int kBranchesPerCode = 8;
+constexpr std::size_t kSubBlock = 255;
+
+}  // namespace
+
+// A pixel's choices with the preferred index as bit 0, so that it comes first.
+unsigned LzwEncoder::Rotated(unsigned choices) const {
+  return (choices >> preferred_ | choices << (kIndices - preferred_)) & 0xffffu;
+}
+
+// The index of the lowest bit of rotated choices.
+unsigned LzwEncoder::Index(unsigned rotated) const {
+  return (static_cast<unsigned>(std::countr_zero(rotated)) + preferred_) % kIndices;
+}
+
+LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kIndices, 0) {}
+
+// Follows the dictionary from `code` (the pixels from `from` to `at`) as far as the pixels allow,
+// branching where it goes on with more than one of a pixel's indices, and keeps the longest
+// string found in `best` (the first found of equal ones), starting with the index `first_`.
+void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best,
+                        int& branches) {
+  for (; at < count_; ++at) {
+    const unsigned choices = pixels_[at];
+    const std::uint16_t* next = &children_[std::size_t{code} * kIndices];
+    if ((choices & (choices - 1)) == 0) {
+      const std::uint16_t child = next[std::countr_zero(choices)];
+      if (child == 0) break;
+      code = child;
+      continue;
+    }
+    std::uint16_t found[kIndices];
+    int n = 0;
+    for (unsigned left = Rotated(choices); left != 0; left &= left - 1) {
+      const std::uint16_t child = next[Index(left)];
+      if (child != 0) found[n++] = child;
+    }
+    if (n == 0) break;
+    if (n > 1 && branches > 0) {
+      --branches;
+      for (int i = 0; i + 1 < n; ++i) Extend(found[i], from, at + 1, best, branches);
+      code = found[n - 1];
+    } else {
+      code = found[0];
+    }
+  }
+  if (at - from > best.length) best = {code, at - from, first_};
+}
+
+LzwEncoder::Match LzwEncoder::Longest(std::size_t at) {
+  Match best;
+  static const int kb = std::getenv("GIFBR") ? std::atoi(std::getenv("GIFBR")) : kBranchesPerCode;
+  int branches = kb;
+  for (unsigned left = Rotated(pixels_[at]); left != 0; left &= left - 1) {
+    first_ = static_cast<std::uint8_t>(Index(left));
+    Extend(first_, at, at + 1, best, branches);
+  }
+  return best;
+}
+
+void LzwEncoder::Put(unsigned code) {
+  bits_ |= std::uint64_t{code} << bitCount_;
+  bitCount_ += width_;
+  while (bitCount_ >= 8) {
+    packed_.push_back(static_cast<std::uint8_t>(bits_));
+    bits_ >>= 8;
+    bitCount_ -= 8;
+  }
+  // The decoder reads codes one bit wider once the next code to be made needs it.
+  if (nextCode_ >= (1u << width_) && width_ < kMaxWidth) ++width_;
+}
+
+void LzwEncoder::Forget() {
+  // Only the codes made since the last time have children to forget.
+  std::fill_n(children_.begin(), std::size_t{nextCode_} * kIndices, 0);
+}
+
+void LzwEncoder::Encode(const IndexChoices* pixels, std::size_t count, int minCodeSize,
+                        int preferred, std::vector<std::uint8_t>& out) {
+  preferred_ = static_cast<unsigned>(std::max(preferred, 0));
+  Forget();
+  pixels_ = pixels;
+  count_ = count;
+  const unsigned clear = 1u << minCodeSize, end = clear + 1;
+  nextCode_ = end + 1;
+  width_ = minCodeSize + 1;
+  bits_ = 0;
+  bitCount_ = 0;
+  packed_.clear();
+  packed_.reserve(count * 3 / 2 + 8);
+
+  Put(clear);
+  if (count > 0) {
+    Match current = Longest(0);
+    for (std::size_t at = current.length; at < count;) {
+      static const bool noclr = std::getenv("GIFNOCLR") != nullptr;
+      if (nextCode_ >= kMaxCodes && noclr) {
+        const Match next = Longest(at);
+        Put(current.code);
+        current = next;
+        at += next.length;
+        continue;
+      }
+      if (nextCode_ == kMaxCodes) {
+        // The dictionary is full: the string that ends here starts a new one.
+        Put(current.code);
+        Put(clear);
+        Forget();
+        nextCode_ = end + 1;
+        width_ = minCodeSize + 1;
+        current = Longest(at);
+        at += current.length;
+        continue;
+      }
+      // The string that ends here with the next string's first index is the new one; the
+      // next string, found before it was made, may end in the same string and go on with it.
+      Match next = Longest(at);
+      Put(current.code);
+      const auto made = static_cast<std::uint16_t>(nextCode_++);
+      children_[std::size_t{current.code} * kIndices + next.first] = made;
+      const std::size_t after = at + next.length;
+      if (next.code == current.code && after < count && (pixels_[after] >> next.first & 1u) != 0) {
+        next.code = made;
+        ++next.length;
+      }
+      current = next;
+      at += next.length;
+    }
+    Put(current.code);
+  }
+  Put(end);
+  if (bitCount_ > 0) packed_.push_back(static_cast<std::uint8_t>(bits_));
+
+  out.push_back(static_cast<std::uint8_t>(minCodeSize));
+  for (std::size_t at = 0; at < packed_.size(); at += kSubBlock) {
+    const std::size_t n = std::min(kSubBlock, packed_.size() - at);
+    out.push_back(static_cast<std::uint8_t>(n));
+    out.insert(out.end(), packed_.begin() + static_cast<std::ptrdiff_t>(at),
+               packed_.begin() + static_cast<std::ptrdiff_t>(at + n));
+  }
+  out.push_back(0);
+}
+
+}  // namespace headless
