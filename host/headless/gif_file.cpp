@@ -86,17 +86,14 @@ void GifFile::Add(const GifFramePlan& plan, const screen::Palette& palette, int 
                   const std::vector<std::uint8_t>& data) {
   Frame f{plan.left, plan.top, plan.width, plan.height, delayCs, plan.transparent, -1, {},
           data_.size(), data_.size() + data.size()};
-  const auto known = std::find(palettes_.begin(), palettes_.end(), palette);
-  const auto id = static_cast<std::size_t>(known - palettes_.begin());
-  if (known == palettes_.end()) {
-    palettes_.push_back(palette);
-    frameUses_.push_back(0);
-    tableUses_.push_back(0);
-  }
-  ++frameUses_[id];
   if (plan.paletteTable) {
-    f.palette = static_cast<int>(id);
-    ++tableUses_[id];
+    const auto known = std::find(palettes_.begin(), palettes_.end(), palette);
+    f.palette = static_cast<int>(known - palettes_.begin());
+    if (known == palettes_.end()) {
+      palettes_.push_back(palette);
+      uses_.push_back(0);
+    }
+    ++uses_[static_cast<std::size_t>(f.palette)];
   } else {
     f.table = plan.table;
   }
@@ -104,18 +101,11 @@ void GifFile::Add(const GifFramePlan& plan, const screen::Palette& palette, int 
   frames_.push_back(std::move(f));
 }
 
-const screen::Palette& GifFile::MostUsed() const {
-  static const screen::Palette kDefault;
-  if (palettes_.empty()) return kDefault;
-  return palettes_[static_cast<std::size_t>(
-      std::max_element(frameUses_.begin(), frameUses_.end()) - frameUses_.begin())];
-}
-
 bool GifFile::WriteTo(int fd, std::string& reason) const {
   // The palette the most frames take as their table is the global one.
   int global = -1;
-  for (std::size_t i = 0; i < tableUses_.size(); ++i)
-    if (tableUses_[i] > 0 && (global < 0 || tableUses_[i] > tableUses_[global]))
+  for (std::size_t i = 0; i < uses_.size(); ++i)
+    if (global < 0 || uses_[i] > uses_[static_cast<std::size_t>(global)])
       global = static_cast<int>(i);
   Output out(fd);
   static const char kSignature[] = "GIF89a";

@@ -1,7 +1,7 @@
 // The bytes of an animated GIF (GIF89a, looping forever, "do not dispose" frames), kept in
 // memory until the last frame so that the global colour table can be the palette that the most
-// frames whose table is a palette use: those frames then carry no table of their own, the others
-// carry theirs as a local table.
+// frames whose table is a palette take: those frames then carry no table of their own, the
+// others carry theirs (their palette or a compact table) as a local table.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,6 @@ class GifFile {
   void Add(const GifFramePlan& plan, const screen::Palette& palette, int delayCs,
            const std::vector<std::uint8_t>& data);
 
-  // The palette the most frames so far have (the first one's of equal counts); the default
-  // palette before any.
-  const screen::Palette& MostUsed() const;
-
   // Writes the whole file to `fd`; false with `reason` (the system's words) when it cannot.
   bool WriteTo(int fd, std::string& reason) const;
 
@@ -36,8 +32,7 @@ class GifFile {
   };
   std::vector<Frame> frames_;
   std::vector<screen::Palette> palettes_;
-  // How many frames have each palette, and how many of them take it as their table.
-  std::vector<int> frameUses_, tableUses_;
+  std::vector<int> uses_;  // how many frames take each palette as their table
   std::vector<std::uint8_t> data_;
 };
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace headless {
@@ -85,10 +84,7 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
 void GifWriter::AddFrame(int delayCs) {
   const Picture& held = *held_;
   // The first frame takes its palette as its table, so that it may be the global one.
-  static const int mode = std::getenv("GIFMODE") ? std::atoi(std::getenv("GIFMODE")) : 0;
-  bool common = framesWritten_ == 0 || held.palette == file_.MostUsed();
-  if (mode == 1) common = framesWritten_ == 0;
-  planner_.Plan(held.pixels, held.palette, common, plan_);
+  planner_.Plan(held.pixels, held.palette, framesWritten_ == 0, plan_);
   data_.clear();
   encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), plan_.minCodeSize, plan_.transparent,
                    data_);
