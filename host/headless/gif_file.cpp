@@ -76,47 +76,146 @@ unsigned SizeField(std::size_t n) {
   return static_cast<unsigned>(std::countr_zero(n) - 1);
 }
 
+constexpr std::size_t kMaxColours = 256;
+// Frames that take a palette before it is the base one.
+constexpr int kSettled = 8;
+constexpr double kPaletteTableBits = 16 * 24;  // a local table of 16 colours
+
+int MinCodeSize(unsigned highestIndex) {
+  return std::max(2, static_cast<int>(std::bit_width(highestIndex)));
+}
+
+// The bits of `codes` codes with the minimum code size m, their widths growing from m + 1 to 12
+// as the dictionary does.
+double CodeBits(int m, double codes) {
+  double bits = 0, made = 0;
+  for (int width = m + 1; width <= 12 && made < codes; ++width) {
+    const double first = width == m + 1 ? (1 << m) + 2 : 1 << (width - 1);
+    const double band = width == 12 ? codes - made : std::min(codes - made, (1 << width) - first);
+    bits += band * width;
+    made += band;
+  }
+  return bits;
+}
+
 std::vector<screen::PaletteColor> ColoursOf(const screen::Palette& palette) {
   return {palette.colours().begin(), palette.colours().end()};
 }
 
 }  // namespace
 
-void GifFile::Add(const GifFramePlan& plan, const screen::Palette& palette, int delayCs,
-                  const std::vector<std::uint8_t>& data) {
-  Frame f{plan.left, plan.top, plan.width, plan.height, delayCs, plan.transparent, -1, {},
-          data_.size(), data_.size() + data.size()};
+GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palette,
+                          double codes) {
+  placed_ = {plan.left, plan.top, plan.width, plan.height, 0, plan.transparent, -1, {}, 0, 0};
+  // The highest index the frame's symbols take.
+  const auto highest = [&](const GifIndices& indices) {
+    unsigned top = 0;
+    for (unsigned left = plan.symbols; left != 0; left &= left - 1)
+      top = std::max<unsigned>(top, indices.index[std::countr_zero(left)]);
+    return top;
+  };
+  // Its own table: each symbol's index is the symbol.
+  GifIndices own;
+  for (std::size_t i = 0; i < own.index.size(); ++i) own.index[i] = static_cast<std::uint8_t>(i);
+  own.minCodeSize = MinCodeSize(highest(own));
+  double ownBits = CodeBits(own.minCodeSize, codes);
+  std::vector<screen::PaletteColor> colours = plan.table;
+  int id = -1;
   if (plan.paletteTable) {
+    colours = ColoursOf(palette);
     const auto known = std::find(palettes_.begin(), palettes_.end(), palette);
-    f.palette = static_cast<int>(known - palettes_.begin());
+    id = static_cast<int>(known - palettes_.begin());
     if (known == palettes_.end()) {
       palettes_.push_back(palette);
       uses_.push_back(0);
     }
-    ++uses_[static_cast<std::size_t>(f.palette)];
+    if (base_ < 0 || id == base_) {
+      placed_.palette = id;
+      if (++uses_[static_cast<std::size_t>(id)] >= kSettled && base_ < 0) base_ = id;
+      return own;
+    }
+    ownBits += kPaletteTableBits;
   } else {
-    f.table = plan.table;
+    ownBits += 24.0 * static_cast<double>(plan.table.size());
   }
-  data_.insert(data_.end(), data.begin(), data.end());
-  frames_.push_back(std::move(f));
+  if (base_ >= 0) {
+    // The global table's indices: the base palette's where it has a symbol's colour, else the
+    // added colours' (the ones it lacks added after them); the transparent symbol at the lowest
+    // index of the base that no other symbol takes.
+    const auto& base = palettes_[static_cast<std::size_t>(base_)].colours();
+    std::vector<screen::PaletteColor> added = added_;
+    GifIndices global;
+    unsigned taken = 0;
+    for (unsigned left = plan.symbols; left != 0; left &= left - 1) {
+      const int symbol = std::countr_zero(left);
+      if (symbol == plan.transparent) continue;
+      const screen::PaletteColor c = colours[static_cast<std::size_t>(symbol)];
+      std::size_t index = static_cast<std::size_t>(std::find(base.begin(), base.end(), c) - base.begin());
+      if (index == base.size()) {
+        const auto at = std::find(added.begin(), added.end(), c);
+        index = base.size() + static_cast<std::size_t>(at - added.begin());
+        if (at == added.end()) added.push_back(c);
+      } else {
+        taken |= 1u << index;
+      }
+      global.index[static_cast<std::size_t>(symbol)] =
+          static_cast<std::uint8_t>(std::min<std::size_t>(index, kMaxColours - 1));
+    }
+    const int transparent = std::countr_one(taken);
+    if (plan.transparent >= 0)
+      global.index[static_cast<std::size_t>(plan.transparent)] = static_cast<std::uint8_t>(transparent);
+    global.minCodeSize = MinCodeSize(highest(global));
+    const bool fits = base.size() + added.size() <= kMaxColours &&
+                      (plan.transparent < 0 || transparent < screen::kAttributes);
+    if (fits && CodeBits(global.minCodeSize, codes) <= ownBits) {
+      added_ = std::move(added);
+      placed_.transparent = plan.transparent >= 0 ? transparent : -1;
+      return global;
+    }
+  }
+  if (plan.paletteTable) {
+    placed_.palette = id;
+    ++uses_[static_cast<std::size_t>(id)];
+  } else {
+    placed_.table = plan.table;
+  }
+  return own;
 }
 
-bool GifFile::WriteTo(int fd, std::string& reason) const {
-  // The palette the most frames take as their table is the global one.
+void GifFile::Add(const GifFramePlan& plan, int delayCs, const std::vector<std::uint8_t>& data) {
+  (void)plan;
+  placed_.delayCs = delayCs;
+  placed_.begin = data_.size();
+  placed_.end = data_.size() + data.size();
+  data_.insert(data_.end(), data.begin(), data.end());
+  frames_.push_back(std::move(placed_));
+}
+
+int GifFile::Global() const {
+  if (base_ >= 0) return base_;
+  // The palette the most frames take as their table.
   int global = -1;
   for (std::size_t i = 0; i < uses_.size(); ++i)
     if (global < 0 || uses_[i] > uses_[static_cast<std::size_t>(global)])
       global = static_cast<int>(i);
+  return global;
+}
+
+bool GifFile::WriteTo(int fd, std::string& reason) const {
+  const int global = Global();
   Output out(fd);
   static const char kSignature[] = "GIF89a";
   out.Bytes(reinterpret_cast<const std::uint8_t*>(kSignature), 6);
   out.Word(screen::kWidth);
   out.Word(screen::kHeight);
   if (global >= 0) {
-    out.Byte(kHasTable | kEightBitColour | SizeField(screen::kAttributes));
+    std::vector<screen::PaletteColor> table = ColoursOf(palettes_[static_cast<std::size_t>(global)]);
+    table.insert(table.end(), added_.begin(), added_.end());
+    table.resize(std::bit_ceil(table.size()), 0);
+    out.Byte(kHasTable | kEightBitColour | SizeField(table.size()));
     out.Byte(0);  // background: index 0
     out.Byte(0);  // no aspect ratio
-    out.Table(ColoursOf(palettes_[static_cast<std::size_t>(global)]));
+    out.Table(table);
   } else {
     out.Byte(kEightBitColour);
     out.Byte(0);
@@ -146,7 +245,7 @@ bool GifFile::WriteTo(int fd, std::string& reason) const {
     out.Word(f.top);
     out.Word(f.width);
     out.Word(f.height);
-    if (f.palette == global) {
+    if (f.palette == global || (f.palette < 0 && f.table.empty())) {
       out.Byte(0);
     } else {
       const std::vector<screen::PaletteColor> table =

@@ -13,12 +13,25 @@
 
 namespace headless {
 
+// Where a frame's symbols go: the index of each in the colour table, and the minimum code size
+// those indices need.
+struct GifIndices {
+  std::array<std::uint8_t, 16> index{};
+  int minCodeSize = 4;
+};
+
 class GifFile {
  public:
-  // Adds a frame shown for `delayCs` centiseconds: its plan's rectangle, table and transparent
-  // index, with `palette` the frame's palette, and its image data (see LzwEncoder::Encode).
-  void Add(const GifFramePlan& plan, const screen::Palette& palette, int delayCs,
-           const std::vector<std::uint8_t>& data);
+  // The indices of the next frame's symbols, given its plan and palette and about how many
+  // codes it will take. A frame whose table is its palette takes the global table when its
+  // palette is the base one, or when the base one with the colours it lacks added after it
+  // (index 16 on) costs fewer bytes than a local table: the wider codes its higher indices need
+  // against the 48 bytes of the table.
+  GifIndices Place(const GifFramePlan& plan, const screen::Palette& palette, double codes);
+
+  // Adds the frame just placed, shown for `delayCs` centiseconds, with its image data (see
+  // LzwEncoder::Encode).
+  void Add(const GifFramePlan& plan, int delayCs, const std::vector<std::uint8_t>& data);
 
   // Writes the whole file to `fd`; false with `reason` (the system's words) when it cannot.
   bool WriteTo(int fd, std::string& reason) const;
@@ -26,13 +39,22 @@ class GifFile {
  private:
   struct Frame {
     int left, top, width, height, delayCs, transparent;
-    int palette;  // into palettes_, or -1: the table is `table`
+    // Into palettes_ when the table is that palette (none when it is the global one); -1: the
+    // table is `table`, or the global one when that is empty.
+    int palette;
     std::vector<screen::PaletteColor> table;
     std::size_t begin, end;  // its image data in data_
   };
+  int Global() const;
+
   std::vector<Frame> frames_;
   std::vector<screen::Palette> palettes_;
   std::vector<int> uses_;  // how many frames take each palette as their table
+  // The palette that frames of other palettes are mapped onto (once one has been taken by a
+  // few frames), and the colours they added after it; -1: none yet.
+  int base_ = -1;
+  std::vector<screen::PaletteColor> added_;
+  Frame placed_{};
   std::vector<std::uint8_t> data_;
 };
 

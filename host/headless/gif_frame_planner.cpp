@@ -142,13 +142,13 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
 
   // A table of 16 entries costs as much as the palette, which may need none at all.
   plan.paletteTable = common || size == screen::kAttributes;
-  std::array<IndexChoices, screen::kAttributes> colourIndex{};  // the index of each attribute
+  std::array<SymbolChoices, screen::kAttributes> colourIndex{};  // the index of each attribute
   if (plan.paletteTable) {
     table.clear();
     plan.minCodeSize = 4;
     unsigned changedColours = 0;  // the attributes whose colour some changed pixel has
     for (int a = 0; a < screen::kAttributes; ++a) {
-      colourIndex[a] = static_cast<IndexChoices>(1u << a);
+      colourIndex[a] = static_cast<SymbolChoices>(1u << a);
       for (int c = 0; c < screen::kAttributes; ++c)
         if ((changedAttributes >> c & 1u) != 0 && now[a] == now[c]) changedColours |= 1u << a;
     }
@@ -157,15 +157,18 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
     plan.minCodeSize = std::max(2, std::countr_zero(size));
     for (int a = 0; a < screen::kAttributes; ++a)
       for (std::size_t i = static_cast<std::size_t>(plan.transparent + 1); i < size; ++i)
-        if (table[i] == now[a]) colourIndex[a] = static_cast<IndexChoices>(1u << i);
+        if (table[i] == now[a]) colourIndex[a] = static_cast<SymbolChoices>(1u << i);
   }
   const unsigned transparentBit = plan.transparent >= 0 ? 1u << plan.transparent : 0;
 
-  std::array<IndexChoices, kPairs> choices{};
-  for (unsigned p = 0; p < kPairs; ++p)
-    choices[p] = static_cast<IndexChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
+  std::array<SymbolChoices, kPairs> choices{};
+  plan.symbols = 0;
+  for (unsigned p = 0; p < kPairs; ++p) {
+    choices[p] = static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
+    if (count[p] > 0) plan.symbols |= choices[p];
+  }
   plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);
-  IndexChoices* out = plan.pixels.data();
+  SymbolChoices* out = plan.pixels.data();
   for (int y = plan.top; y < plan.top + plan.height; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
     const std::uint8_t* row = pixels.data() + at;

@@ -30,7 +30,8 @@ struct GifFramePlan {
   std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4, 8 or 16 entries
   int transparent = -1;                     // -1: none
   int minCodeSize = 4;
-  std::vector<IndexChoices> pixels;  // width x height, row by row
+  unsigned symbols = 0;                      // those any pixel may be written as, a bit each
+  std::vector<SymbolChoices> pixels;  // width x height, row by row
 };
 
 class GifFramePlanner {

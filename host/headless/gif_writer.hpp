@@ -80,6 +80,7 @@ class GifWriter : public Recorder {
   LzwEncoder encoder_;
   std::vector<std::uint8_t> data_;  // the frame being encoded
   GifFile file_;
+  double codes_ = 0, pixels_ = 0;  // the codes and the pixels of the frames so far
   std::int64_t framesWritten_ = 0;
 };
 

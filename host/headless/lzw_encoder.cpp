@@ -69,12 +69,13 @@ LzwEncoder::Match LzwEncoder::Longest(std::size_t at) {
   int branches = kBranchesPerCode;
   for (unsigned left = Rotated(pixels_[at]); left != 0; left &= left - 1) {
     first_ = static_cast<std::uint8_t>(Index(left));
-    Extend(first_, at, at + 1, best, branches);
+    Extend(indices_[first_], at, at + 1, best, branches);
   }
   return best;
 }
 
 void LzwEncoder::Put(unsigned code) {
+  ++codes_;
   bits_ |= std::uint64_t{code} << bitCount_;
   bitCount_ += width_;
   while (bitCount_ >= 8) {
@@ -91,9 +92,10 @@ void LzwEncoder::Forget() {
   std::fill_n(children_.begin(), std::size_t{nextCode_} * kIndices, 0);
 }
 
-void LzwEncoder::Encode(const IndexChoices* pixels, std::size_t count, int minCodeSize,
-                        int preferred, std::vector<std::uint8_t>& out) {
+void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
+                        int minCodeSize, int preferred, std::vector<std::uint8_t>& out) {
   preferred_ = static_cast<unsigned>(std::max(preferred, 0));
+  indices_ = indices;
   Forget();
   pixels_ = pixels;
   count_ = count;
@@ -102,6 +104,7 @@ void LzwEncoder::Encode(const IndexChoices* pixels, std::size_t count, int minCo
   width_ = minCodeSize + 1;
   bits_ = 0;
   bitCount_ = 0;
+  codes_ = 0;
   packed_.clear();
   packed_.reserve(count * 3 / 2 + 8);
 

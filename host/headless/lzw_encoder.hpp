@@ -17,7 +17,7 @@
 namespace headless {
 
 // The indices a pixel may be written as, a bit for each (bit i: index i); never empty.
-using IndexChoices = std::uint16_t;
+using SymbolChoices = std::uint16_t;
 
 class LzwEncoder {
  public:
@@ -26,8 +26,10 @@ class LzwEncoder {
   // Appends the image data of `count` pixels to `out`: the minimum code size byte (2 to 4, so
   // the indices 0 .. 2^minCodeSize - 1), the codes in sub-blocks of up to 255 bytes, and the
   // empty block that ends them. Every choice must name only indices below 2^minCodeSize.
-  void Encode(const IndexChoices* pixels, std::size_t count, int minCodeSize, int preferred,
-              std::vector<std::uint8_t>& out);
+  void Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
+              int minCodeSize, int preferred, std::vector<std::uint8_t>& out);
+  // How many codes the last image took.
+  std::size_t codes() const { return codes_; }
 
  private:
   struct Match {
@@ -42,8 +44,9 @@ class LzwEncoder {
   void Put(unsigned code);
   void Forget();
 
-  const IndexChoices* pixels_ = nullptr;
+  const SymbolChoices* pixels_ = nullptr;
   unsigned preferred_ = 0;  // the index tried first where a pixel has a choice
+  const std::uint8_t* indices_ = nullptr;  // each symbol's index
   std::uint8_t first_ = 0;  // the index the strings being followed start with
   std::size_t count_ = 0;
   // children_[code * 16 + index]: the code of that string followed by the index; 0 for none
@@ -51,6 +54,7 @@ class LzwEncoder {
   std::vector<std::uint16_t> children_;
   unsigned nextCode_ = 0;
   int width_ = 0;
+  std::size_t codes_ = 0;
   std::uint64_t bits_ = 0;
   int bitCount_ = 0;
   std::vector<std::uint8_t> packed_;  // the codes, before they are cut into sub-blocks
