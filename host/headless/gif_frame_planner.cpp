@@ -90,13 +90,24 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   const auto& now = palette.colours();
   const auto& before = shownPalette_.colours();
   // How many pixels of the rectangle are each pair, and whether that pair changed colour.
-  std::array<std::uint32_t, kPairs> count{};
+  // (Four counts a pair, taken in turn, so that a run of one pair does not wait on itself.)
+  std::array<std::array<std::uint32_t, kPairs>, 4> counts{};
   for (int y = plan.top; y < plan.top + plan.height; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
     const std::uint8_t* row = pixels.data() + at;
     const std::uint8_t* was = shown_->data() + at;
-    for (int x = plan.left; x < plan.left + plan.width; ++x) ++count[Pair(row[x], was[x])];
+    int x = plan.left;
+    for (; x + 4 <= plan.left + plan.width; x += 4) {
+      ++counts[0][Pair(row[x], was[x])];
+      ++counts[1][Pair(row[x + 1], was[x + 1])];
+      ++counts[2][Pair(row[x + 2], was[x + 2])];
+      ++counts[3][Pair(row[x + 3], was[x + 3])];
+    }
+    for (; x < plan.left + plan.width; ++x) ++counts[0][Pair(row[x], was[x])];
   }
+  std::array<std::uint32_t, kPairs> count{};
+  for (unsigned p = 0; p < kPairs; ++p)
+    count[p] = counts[0][p] + counts[1][p] + counts[2][p] + counts[3][p];
   const auto changed = [&](unsigned pair) { return first_ || now[pair >> 4] != before[pair & 15]; };
   bool anyKept = false;
   unsigned changedAttributes = 0;

@@ -20,16 +20,6 @@ constexpr std::size_t kSubBlock = 255;
 
 }  // namespace
 
-// A pixel's choices with the preferred index as bit 0, so that it comes first.
-unsigned LzwEncoder::Rotated(unsigned choices) const {
-  return (choices >> preferred_ | choices << (kIndices - preferred_)) & 0xffffu;
-}
-
-// The index of the lowest bit of rotated choices.
-unsigned LzwEncoder::Index(unsigned rotated) const {
-  return (static_cast<unsigned>(std::countr_zero(rotated)) + preferred_) % kIndices;
-}
-
 LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kIndices, 0) {}
 
 // Follows the dictionary from `code` (the pixels from `from` to `at`) as far as the pixels allow,
@@ -48,8 +38,9 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
     }
     std::uint16_t found[kIndices];
     int n = 0;
-    for (unsigned left = Rotated(choices); left != 0; left &= left - 1) {
-      const std::uint16_t child = next[Index(left)];
+    if ((choices & preferredBit_) != 0 && next[preferred_] != 0) found[n++] = next[preferred_];
+    for (unsigned left = choices & ~preferredBit_; left != 0; left &= left - 1) {
+      const std::uint16_t child = next[std::countr_zero(left)];
       if (child != 0) found[n++] = child;
     }
     if (n == 0) break;
@@ -67,8 +58,13 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
 LzwEncoder::Match LzwEncoder::Longest(std::size_t at) {
   Match best;
   int branches = kBranchesPerCode;
-  for (unsigned left = Rotated(pixels_[at]); left != 0; left &= left - 1) {
-    first_ = static_cast<std::uint8_t>(Index(left));
+  const unsigned choices = pixels_[at];
+  if ((choices & preferredBit_) != 0) {
+    first_ = static_cast<std::uint8_t>(preferred_);
+    Extend(indices_[first_], at, at + 1, best, branches);
+  }
+  for (unsigned left = choices & ~preferredBit_; left != 0; left &= left - 1) {
+    first_ = static_cast<std::uint8_t>(std::countr_zero(left));
     Extend(indices_[first_], at, at + 1, best, branches);
   }
   return best;
@@ -95,6 +91,7 @@ void LzwEncoder::Forget() {
 void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
                         int minCodeSize, int preferred, std::vector<std::uint8_t>& out) {
   preferred_ = static_cast<unsigned>(std::max(preferred, 0));
+  preferredBit_ = 1u << preferred_;
   indices_ = indices;
   Forget();
   pixels_ = pixels;

@@ -39,13 +39,11 @@ class LzwEncoder {
   };
   Match Longest(std::size_t at);
   void Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best, int& branches);
-  unsigned Rotated(unsigned choices) const;
-  unsigned Index(unsigned rotated) const;
   void Put(unsigned code);
   void Forget();
 
   const SymbolChoices* pixels_ = nullptr;
-  unsigned preferred_ = 0;  // the index tried first where a pixel has a choice
+  unsigned preferred_ = 0, preferredBit_ = 1;  // the index tried first where a pixel has a choice
   const std::uint8_t* indices_ = nullptr;  // each symbol's index
   std::uint8_t first_ = 0;  // the index the strings being followed start with
   std::size_t count_ = 0;
