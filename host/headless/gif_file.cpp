@@ -245,7 +245,7 @@ bool GifFile::WriteTo(int fd, std::string& reason) const {
     out.Word(f.top);
     out.Word(f.width);
     out.Word(f.height);
-    if (f.palette == global || (f.palette < 0 && f.table.empty())) {
+    if (f.palette >= 0 ? f.palette == global : f.table.empty()) {
       out.Byte(0);
     } else {
       const std::vector<screen::PaletteColor> table =
