@@ -182,8 +182,7 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
   return own;
 }
 
-void GifFile::Add(const GifFramePlan& plan, int delayCs, const std::vector<std::uint8_t>& data) {
-  (void)plan;
+void GifFile::Add(int delayCs, const std::vector<std::uint8_t>& data) {
   placed_.delayCs = delayCs;
   placed_.begin = data_.size();
   placed_.end = data_.size() + data.size();

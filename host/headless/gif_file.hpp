@@ -1,6 +1,8 @@
 // The bytes of an animated GIF (GIF89a, looping forever, "do not dispose" frames), kept in
-// memory until the last frame so that the global colour table can be the palette that the most
-// frames whose table is a palette take: those frames then carry no table of their own, the
+// memory until the last frame, so that the global colour table can be chosen when every frame
+// is known: the base palette (the first one taken as their table by 8 frames, else the one the
+// most frames take) followed by the colours that frames of other palettes mapped onto it added.
+// Frames that take the base palette, or were mapped onto it, carry no table of their own; the
 // others carry theirs (their palette or a compact table) as a local table.
 #pragma once
 
@@ -31,7 +33,7 @@ class GifFile {
 
   // Adds the frame just placed, shown for `delayCs` centiseconds, with its image data (see
   // LzwEncoder::Encode).
-  void Add(const GifFramePlan& plan, int delayCs, const std::vector<std::uint8_t>& data);
+  void Add(int delayCs, const std::vector<std::uint8_t>& data);
 
   // Writes the whole file to `fd`; false with `reason` (the system's words) when it cannot.
   bool WriteTo(int fd, std::string& reason) const;

@@ -31,9 +31,9 @@ GifFramePlanner::GifFramePlanner()
 GifFramePlanner::~GifFramePlanner() = default;
 
 void GifFramePlanner::Plan(const screen::Framebuffer& pixels, const screen::Palette& palette,
-                           bool common, GifFramePlan& plan) {
+                           GifFramePlan& plan) {
   FindChanges(pixels, palette, plan);
-  Choose(pixels, palette, common, plan);
+  Choose(pixels, palette, plan);
   // What the GIF shows now: the rows looked at take the frame's attributes.
   for (const int y : changedRows_) {
     const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
@@ -86,7 +86,7 @@ void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels,
 }
 
 void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Palette& palette,
-                             bool common, GifFramePlan& plan) {
+                             GifFramePlan& plan) {
   const auto& now = palette.colours();
   const auto& before = shownPalette_.colours();
   // How many pixels of the rectangle are each pair, and whether that pair changed colour.
@@ -152,11 +152,10 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   table.resize(size, 0);
 
   // A table of 16 entries costs as much as the palette, which may need none at all.
-  plan.paletteTable = common || size == screen::kAttributes;
-  std::array<SymbolChoices, screen::kAttributes> colourIndex{};  // the index of each attribute
+  plan.paletteTable = size == screen::kAttributes;
+  std::array<SymbolChoices, screen::kAttributes> colourIndex{};  // the symbol of each colour
   if (plan.paletteTable) {
     table.clear();
-    plan.minCodeSize = 4;
     unsigned changedColours = 0;  // the attributes whose colour some changed pixel has
     for (int a = 0; a < screen::kAttributes; ++a) {
       colourIndex[a] = static_cast<SymbolChoices>(1u << a);
@@ -165,7 +164,6 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
     }
     plan.transparent = anyKept && changedColours != 0xffffu ? std::countr_one(changedColours) : -1;
   } else {
-    plan.minCodeSize = std::max(2, std::countr_zero(size));
     for (int a = 0; a < screen::kAttributes; ++a)
       for (std::size_t i = static_cast<std::size_t>(plan.transparent + 1); i < size; ++i)
         if (table[i] == now[a]) colourIndex[a] = static_cast<SymbolChoices>(1u << i);

@@ -1,17 +1,19 @@
 // Decides what each frame of an animated GIF stores, given what the frames before it show: the
-// rectangle whose shown colours changed, the colour table its indices name, and for each of its
-// pixels the indices it may be written as.
+// rectangle whose shown colours changed, the colour table its pixels name, and for each of its
+// pixels the symbols (table entries) it may be written as.
 //
 // The GIF shows every pixel in the colour its attribute has in the last frame's palette (each
 // frame stores every pixel whose colour changed, "do not dispose"), so what it shows is kept as
 // the last frame's attributes and palette. A row whose attributes are the same and none of whose
 // attributes changed colour is skipped by one comparison.
 //
-// Inside the rectangle a pixel that changed colour may be any index of that colour; one that
-// kept its colour may also be the transparent index, which then names a colour no changed pixel
-// has. The table is either the frame's palette itself (indices are attributes) or a compact one:
-// the changed colours after the transparent index, in as few entries as a power of two allows,
-// its spare entries holding the colours of the most pixels that kept theirs.
+// Inside the rectangle a pixel that changed colour is written as its colour; one that kept its
+// colour may also be the transparent symbol, whichever makes the longer string for the encoder.
+// The table is a compact one: the transparent symbol first (when a pixel kept its colour), then
+// the changed colours, in as few entries as a power of two allows, its spare entries holding the
+// colours of the most pixels that kept theirs (the others can only be transparent). When that
+// takes 16 entries the table is the palette itself, symbols being attributes, and the transparent
+// symbol an attribute whose colour no changed pixel has: a palette may be the file's global table.
 #pragma once
 
 #include <cstdint>
@@ -26,12 +28,11 @@ namespace headless {
 
 struct GifFramePlan {
   int left = 0, top = 0, width = 0, height = 0;
-  bool paletteTable = true;                // the table is the frame's palette, 16 entries
-  std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4, 8 or 16 entries
-  int transparent = -1;                     // -1: none
-  int minCodeSize = 4;
-  unsigned symbols = 0;                      // those any pixel may be written as, a bit each
-  std::vector<SymbolChoices> pixels;  // width x height, row by row
+  bool paletteTable = true;                 // the table is the frame's palette, 16 entries
+  std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4 or 8 entries
+  int transparent = -1;                     // the transparent symbol; -1: none
+  unsigned symbols = 0;                     // those any pixel may be written as, a bit each
+  std::vector<SymbolChoices> pixels;        // width x height, row by row
 };
 
 class GifFramePlanner {
@@ -43,15 +44,13 @@ class GifFramePlanner {
 
   // The next frame, showing `pixels` through `palette`: the whole screen when it is the first,
   // else the rectangle whose shown colours changed (one pixel that keeps its colour when none
-  // did). Its table is the palette when `common` (the palette is the one most frames have, so
-  // likely the global table) or when a compact one would need 16 entries too.
-  void Plan(const screen::Framebuffer& pixels, const screen::Palette& palette, bool common,
-            GifFramePlan& plan);
+  // did).
+  void Plan(const screen::Framebuffer& pixels, const screen::Palette& palette, GifFramePlan& plan);
 
  private:
   void FindChanges(const screen::Framebuffer& pixels, const screen::Palette& palette,
                    GifFramePlan& plan);
-  void Choose(const screen::Framebuffer& pixels, const screen::Palette& palette, bool common,
+  void Choose(const screen::Framebuffer& pixels, const screen::Palette& palette,
               GifFramePlan& plan);
 
   bool first_ = true;

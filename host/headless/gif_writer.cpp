@@ -83,14 +83,14 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
 
 void GifWriter::AddFrame(int delayCs) {
   const Picture& held = *held_;
-  planner_.Plan(held.pixels, held.palette, false, plan_);
+  planner_.Plan(held.pixels, held.palette, plan_);
   // The frame's codes, guessed from the codes a pixel of the frames so far took.
   const double pixels = static_cast<double>(plan_.pixels.size());
   const GifIndices indices = file_.Place(plan_, held.palette, pixels * (codes_ + 1) / (pixels_ + 8));
   data_.clear();
   encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), indices.index.data(),
                   indices.minCodeSize, plan_.transparent, data_);
-  file_.Add(plan_, delayCs, data_);
+  file_.Add(delayCs, data_);
   codes_ += static_cast<double>(encoder_.codes());
   pixels_ += pixels;
   ++framesWritten_;

@@ -2,12 +2,13 @@
 //
 // The first frame is the whole screen as it was at the window's start; each later frame stores
 // only the rectangle whose shown colours changed, over the last one ("do not dispose"), its
-// pixels that kept their colour written as transparent or as that colour, whichever packs
-// smaller (gif_frame_planner.hpp, lzw_encoder.hpp). A frame whose palette is the one most frames
-// so far have takes it as its table (the file's global table is the palette the most such frames
-// use); any other carries a compact local table of the colours it stores. A GIF colour table
-// does not recolour earlier frames' pixels, so a palette change re-stores every pixel whose
-// colour it changed; a present that changes nothing shown still gets a 1x1 frame.
+// pixels that kept their colour written as transparent or as that colour, whichever makes the
+// longer strings for the encoder (gif_frame_planner.hpp, lzw_encoder.hpp). A frame of few
+// colours carries a compact table of them; one of 16 takes its palette, which needs no table of
+// its own when it is the global one, or the global one with its other colours added after it
+// (gif_file.hpp). A GIF colour table does not recolour earlier frames' pixels, so a palette
+// change re-stores every pixel whose colour it changed; a present that changes nothing shown
+// still gets a 1x1 frame.
 //
 // Delays follow show time in centiseconds without drift: a frame's delay is round(end cs) -
 // round(start cs), counted from the window's start, the last frame's ending with the window.
@@ -15,7 +16,8 @@
 // shown; the next is shown from its start), because browsers show frames of 0 or 1 cs for
 // 10 cs. A still longer than a GIF delay can hold (655.35 s) continues in 1x1 frames.
 //
-// The file is kept in memory and written when the recording ends.
+// The file is kept in memory (about a megabyte for the whole show) and written when the
+// recording ends.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// GIF LZW with a choice of indices per pixel (see lzw_encoder.hpp).
+// GIF LZW with a choice of symbols per pixel (see lzw_encoder.hpp).
 #include "host/headless/lzw_encoder.hpp"
 
 #include <algorithm>
@@ -7,36 +7,36 @@
 namespace headless {
 namespace {
 
-// Codes are at most 12 bits; the last one, 4095, is never made, as some decoders widen their
-// codes to 13 bits when it is.
+// Codes are at most 12 bits; like giflib's encoder this one makes none past 4094, one short of
+// the most a decoder must hold.
 constexpr unsigned kMaxCodes = 4095;
 constexpr int kMaxWidth = 12;
-constexpr int kIndices = 16;
+constexpr int kSymbols = 16;
 // The branches one code's search may take where the dictionary goes on with more than one of
-// a pixel's indices; past them it follows the preferred index. On the whole show 128 make the
-// file 1.3 % smaller than 8, and more gain nothing.
+// a pixel's symbols; past them it follows the preferred symbol. On the whole show 128 make the
+// file 0.3 % smaller than 16 and 5 % smaller than none; more gain next to nothing.
 constexpr int kBranchesPerCode = 128;
 constexpr std::size_t kSubBlock = 255;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kIndices, 0) {}
+LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kSymbols, 0) {}
 
 // Follows the dictionary from `code` (the pixels from `from` to `at`) as far as the pixels allow,
-// branching where it goes on with more than one of a pixel's indices, and keeps the longest
-// string found in `best` (the first found of equal ones), starting with the index `first_`.
+// branching where it goes on with more than one of a pixel's symbols, and keeps the longest
+// string found in `best` (the first found of equal ones), starting with the symbol `first_`.
 void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best,
                         int& branches) {
   for (; at < count_; ++at) {
     const unsigned choices = pixels_[at];
-    const std::uint16_t* next = &children_[std::size_t{code} * kIndices];
+    const std::uint16_t* next = &children_[std::size_t{code} * kSymbols];
     if ((choices & (choices - 1)) == 0) {
       const std::uint16_t child = next[std::countr_zero(choices)];
       if (child == 0) break;
       code = child;
       continue;
     }
-    std::uint16_t found[kIndices];
+    std::uint16_t found[kSymbols];
     int n = 0;
     if ((choices & preferredBit_) != 0 && next[preferred_] != 0) found[n++] = next[preferred_];
     for (unsigned left = choices & ~preferredBit_; left != 0; left &= left - 1) {
@@ -85,7 +85,7 @@ void LzwEncoder::Put(unsigned code) {
 
 void LzwEncoder::Forget() {
   // Only the codes made since the last time have children to forget.
-  std::fill_n(children_.begin(), std::size_t{nextCode_} * kIndices, 0);
+  std::fill_n(children_.begin(), std::size_t{nextCode_} * kSymbols, 0);
 }
 
 void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
@@ -118,12 +118,12 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
         at += next.length;
         continue;
       }
-      // The string that ends here with the next string's first index is the new one; the
+      // The string that ends here with the next string's first symbol is the new one; the
       // next string, found before it was made, may end in the same string and go on with it.
       Match next = Longest(at);
       Put(current.code);
       const auto made = static_cast<std::uint16_t>(nextCode_++);
-      children_[std::size_t{current.code} * kIndices + next.first] = made;
+      children_[std::size_t{current.code} * kSymbols + next.first] = made;
       const std::size_t after = at + next.length;
       if (next.code == current.code && after < count && (pixels_[after] >> next.first & 1u) != 0) {
         next.code = made;
