@@ -29,7 +29,7 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
                         int& branches) {
   for (; at < count_; ++at) {
     const unsigned choices = pixels_[at];
-    const std::uint16_t* next = &children_[std::size_t{code} * kSymbols];
+    const std::uint16_t* next = &children_[std::size_t{code} << shift_];
     if ((choices & (choices - 1)) == 0) {
       const std::uint16_t child = next[std::countr_zero(choices)];
       if (child == 0) break;
@@ -85,7 +85,7 @@ void LzwEncoder::Put(unsigned code) {
 
 void LzwEncoder::Forget() {
   // Only the codes made since the last time have children to forget.
-  std::fill_n(children_.begin(), std::size_t{nextCode_} * kSymbols, 0);
+  std::fill_n(children_.begin(), std::size_t{nextCode_} << shift_, 0);
 }
 
 void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
@@ -94,6 +94,11 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
   preferredBit_ = 1u << preferred_;
   indices_ = indices;
   Forget();
+  // A code's children take as many entries as the symbols any pixel may be, rounded up to a power
+  // of two: the fewer, the more of the dictionary stays in the nearest cache.
+  unsigned symbols = 0;
+  for (std::size_t i = 0; i < count; ++i) symbols |= pixels[i];
+  shift_ = std::countr_zero(std::bit_ceil(std::max<unsigned>(1, std::bit_width(symbols))));
   pixels_ = pixels;
   count_ = count;
   const unsigned clear = 1u << minCodeSize, end = clear + 1;
@@ -123,7 +128,7 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
       Match next = Longest(at);
       Put(current.code);
       const auto made = static_cast<std::uint16_t>(nextCode_++);
-      children_[std::size_t{current.code} * kSymbols + next.first] = made;
+      children_[(std::size_t{current.code} << shift_) + next.first] = made;
       const std::size_t after = at + next.length;
       if (next.code == current.code && after < count && (pixels_[after] >> next.first & 1u) != 0) {
         next.code = made;

@@ -49,9 +49,10 @@ class LzwEncoder {
   const std::uint8_t* indices_ = nullptr;  // each symbol's index
   std::uint8_t first_ = 0;  // the index the strings being followed start with
   std::size_t count_ = 0;
-  // children_[code * 16 + symbol]: the code of that string followed by the symbol; 0 for none
-  // (no string's code is 0: codes from the first free one on are the only children).
+  // children_[(code << shift_) + symbol]: the code of that string followed by the symbol; 0 for
+  // none (no string's code is 0: codes from the first free one on are the only children).
   std::vector<std::uint16_t> children_;
+  int shift_ = 4;
   unsigned nextCode_ = 0;
   int width_ = 0;
   std::size_t codes_ = 0;
