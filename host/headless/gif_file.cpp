@@ -104,8 +104,7 @@ std::vector<screen::PaletteColor> ColoursOf(const screen::Palette& palette) {
 
 }  // namespace
 
-GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palette,
-                          double codes) {
+GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palette, double codes) {
   placed_ = {plan.left, plan.top, plan.width, plan.height, 0, plan.transparent, -1, {}, 0, 0};
   // The highest index the frame's symbols take.
   const auto highest = [&](const GifIndices& indices) {
@@ -150,7 +149,8 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
       const int symbol = std::countr_zero(left);
       if (symbol == plan.transparent) continue;
       const screen::PaletteColor c = colours[static_cast<std::size_t>(symbol)];
-      std::size_t index = static_cast<std::size_t>(std::find(base.begin(), base.end(), c) - base.begin());
+      std::size_t index =
+          static_cast<std::size_t>(std::find(base.begin(), base.end(), c) - base.begin());
       if (index == base.size()) {
         const auto at = std::find(added.begin(), added.end(), c);
         index = base.size() + static_cast<std::size_t>(at - added.begin());
@@ -163,7 +163,8 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
     }
     const int transparent = std::countr_one(taken);
     if (plan.transparent >= 0)
-      global.index[static_cast<std::size_t>(plan.transparent)] = static_cast<std::uint8_t>(transparent);
+      global.index[static_cast<std::size_t>(plan.transparent)] =
+          static_cast<std::uint8_t>(transparent);
     global.minCodeSize = MinCodeSize(highest(global));
     const bool fits = base.size() + added.size() <= kMaxColours &&
                       (plan.transparent < 0 || transparent < screen::kAttributes);
@@ -208,7 +209,8 @@ bool GifFile::WriteTo(int fd, std::string& reason) const {
   out.Word(screen::kWidth);
   out.Word(screen::kHeight);
   if (global >= 0) {
-    std::vector<screen::PaletteColor> table = ColoursOf(palettes_[static_cast<std::size_t>(global)]);
+    std::vector<screen::PaletteColor> table =
+        ColoursOf(palettes_[static_cast<std::size_t>(global)]);
     table.insert(table.end(), added_.begin(), added_.end());
     table.resize(std::bit_ceil(table.size()), 0);
     out.Byte(kHasTable | kEightBitColour | SizeField(table.size()));

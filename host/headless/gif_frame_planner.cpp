@@ -44,8 +44,8 @@ void GifFramePlanner::Plan(const screen::Framebuffer& pixels, const screen::Pale
   first_ = false;
 }
 
-void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels,
-                                  const screen::Palette& palette, GifFramePlan& plan) {
+void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels, const screen::Palette& palette,
+                                  GifFramePlan& plan) {
   changedRows_.clear();
   if (first_) {
     for (int y = 0; y < screen::kHeight; ++y) changedRows_.push_back(y);
@@ -78,7 +78,8 @@ void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels,
       bottom = y;
     }
   }
-  if (right < 0) left = right = top = bottom = 0;  // nothing changed: one pixel that kept its colour
+  if (right < 0)
+    left = right = top = bottom = 0;  // nothing changed: one pixel that kept its colour
   plan.left = left;
   plan.top = top;
   plan.width = right - left + 1;
@@ -173,7 +174,8 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   std::array<SymbolChoices, kPairs> choices{};
   plan.symbols = 0;
   for (unsigned p = 0; p < kPairs; ++p) {
-    choices[p] = static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
+    choices[p] =
+        static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
     if (count[p] > 0) plan.symbols |= choices[p];
   }
   plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);

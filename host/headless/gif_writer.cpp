@@ -18,9 +18,7 @@ constexpr int kMaxDelayCs = 65535;  // a GIF delay is 16 bits
 }  // namespace
 
 GifWriter::GifWriter(RecordingWindow window, int minDelayCs)
-    : window_(window),
-      minDelayCs_(std::max(minDelayCs, 1)),
-      before_(std::make_unique<Picture>()) {}
+    : window_(window), minDelayCs_(std::max(minDelayCs, 1)), before_(std::make_unique<Picture>()) {}
 
 GifWriter::~GifWriter() {
   if (fd_ >= 0) close(fd_);
@@ -86,7 +84,8 @@ void GifWriter::AddFrame(int delayCs) {
   planner_.Plan(held.pixels, held.palette, plan_);
   // The frame's codes, guessed from the codes a pixel of the frames so far took.
   const double pixels = static_cast<double>(plan_.pixels.size());
-  const GifIndices indices = file_.Place(plan_, held.palette, pixels * (codes_ + 1) / (pixels_ + 8));
+  const GifIndices indices =
+      file_.Place(plan_, held.palette, pixels * (codes_ + 1) / (pixels_ + 8));
   data_.clear();
   encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), indices.index.data(),
                   indices.minCodeSize, plan_.transparent, data_);

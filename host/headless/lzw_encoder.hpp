@@ -46,8 +46,8 @@ class LzwEncoder {
 
   const SymbolChoices* pixels_ = nullptr;
   unsigned preferred_ = 0, preferredBit_ = 1;  // the index tried first where a pixel has a choice
-  const std::uint8_t* indices_ = nullptr;  // each symbol's index
-  std::uint8_t first_ = 0;  // the index the strings being followed start with
+  const std::uint8_t* indices_ = nullptr;      // each symbol's index
+  std::uint8_t first_ = 0;                     // the index the strings being followed start with
   std::size_t count_ = 0;
   // children_[(code << shift_) + symbol]: the code of that string followed by the symbol; 0 for
   // none (no string's code is 0: codes from the first free one on are the only children).

@@ -113,8 +113,9 @@ class GifWriterTest : public ::testing::Test {
   // one, which it needs for that): its copy must show what ours does.
   void ExpectGifsicleSees(const std::string& path, const testing_support::GifMovie& ours) {
     const std::string theirs = dir_ + "/rec-whole.gif";
-    const auto run = testing_support::RunCommand("gifsicle --no-warnings --colors=255 '" + path +
-                                                 "' | gifsicle --no-warnings -U -o '" + theirs + "'");
+    const auto run =
+        testing_support::RunCommand("gifsicle --no-warnings --colors=255 '" + path +
+                                    "' | gifsicle --no-warnings -U -o '" + theirs + "'");
     ASSERT_EQ(run.status, 0) << run.output;
     std::string error;
     const auto movie = testing_support::ReadGif(theirs, error);

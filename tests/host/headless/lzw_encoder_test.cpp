@@ -23,7 +23,8 @@ struct Memory {
 
 int ReadMemory(GifFileType* gif, GifByteType* to, int n) {
   auto* m = static_cast<Memory*>(gif->UserData);
-  const std::size_t part = std::min<std::size_t>(static_cast<std::size_t>(n), m->bytes->size() - m->at);
+  const std::size_t part =
+      std::min<std::size_t>(static_cast<std::size_t>(n), m->bytes->size() - m->at);
   std::memcpy(to, m->bytes->data() + m->at, part);
   m->at += part;
   return static_cast<int>(part);
@@ -71,7 +72,9 @@ struct Case {
   SymbolChoices (*choices)(std::size_t i, std::mt19937& random);
 };
 
-SymbolChoices Bit(std::size_t index) { return static_cast<SymbolChoices>(1u << index); }
+SymbolChoices Bit(std::size_t index) {
+  return static_cast<SymbolChoices>(1u << index);
+}
 
 const Case kCases[] = {
     {"one pixel", 1, 1, 2, [](std::size_t, std::mt19937&) { return Bit(3); }},
@@ -79,7 +82,8 @@ const Case kCases[] = {
      [](std::size_t, std::mt19937&) { return Bit(0); }},
     {"noise of 4 indices, which fills the dictionary early and keeps it full", 640, 480, 2,
      [](std::size_t, std::mt19937& r) { return Bit(r() % 4); }},
-    {"noise of 16 indices", 300, 200, 4, [](std::size_t, std::mt19937& r) { return Bit(r() % 16); }},
+    {"noise of 16 indices", 300, 200, 4,
+     [](std::size_t, std::mt19937& r) { return Bit(r() % 16); }},
     {"stripes with a transparent choice in the gaps", 640, 100, 4,
      [](std::size_t i, std::mt19937&) {
        return i % 7 < 3 ? Bit(5) : static_cast<SymbolChoices>(Bit(0) | Bit(2 + (i / 640) % 3));
@@ -89,7 +93,8 @@ const Case kCases[] = {
        const unsigned a = r() % 8, b = r() % 8;
        return static_cast<SymbolChoices>(Bit(a) | Bit(b));
      }},
-    {"every index allowed", 200, 50, 4, [](std::size_t, std::mt19937&) { return SymbolChoices{0xffff}; }},
+    {"every index allowed", 200, 50, 4,
+     [](std::size_t, std::mt19937&) { return SymbolChoices{0xffff}; }},
 };
 
 TEST(LzwEncoderTest, GiflibDecodesEveryPixelAsOneOfItsChoices) {
