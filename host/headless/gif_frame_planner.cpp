@@ -166,7 +166,7 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
     plan.transparent = anyKept && changedColours != 0xffffu ? std::countr_one(changedColours) : -1;
   } else {
     for (int a = 0; a < screen::kAttributes; ++a)
-      for (std::size_t i = static_cast<std::size_t>(plan.transparent + 1); i < size; ++i)
+      for (std::size_t i = plan.transparent >= 0 ? 1 : 0; i < size; ++i)
         if (table[i] == now[a]) colourIndex[a] = static_cast<SymbolChoices>(1u << i);
   }
   const unsigned transparentBit = plan.transparent >= 0 ? 1u << plan.transparent : 0;

@@ -141,7 +141,7 @@ TEST(LzwEncoderTest, SymbolsAreWrittenAsTheIndicesTheyAreGiven) {
 TEST(LzwEncoderTest, ALongRunOfChoicesPacksAsTheRunOfThePreferredIndex) {
   // A picture that kept its colours: each pixel its own colour or the transparent index 0. Written
   // as one run of 0 it takes a few hundred codes; as the colours it would take thousands.
-  std::vector<SymbolChoices> pixels(640 * 480);
+  std::vector<SymbolChoices> pixels(std::size_t{640} * 480);
   for (std::size_t i = 0; i < pixels.size(); ++i)
     pixels[i] = static_cast<SymbolChoices>(Bit(0) | Bit(1 + (i * 2654435761u >> 7) % 15));
   std::uint8_t identity[16];
