@@ -105,7 +105,7 @@ std::vector<screen::PaletteColor> ColoursOf(const screen::Palette& palette) {
 }  // namespace
 
 GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palette, double codes) {
-  placed_ = {plan.left, plan.top, plan.width, plan.height, 0, plan.transparent, -1, {}, 0, 0};
+  placed_ = {plan.left, plan.top, plan.width, plan.height, 0, plan.transparent, -1, {}, {}};
   // The highest index the frame's symbols take.
   const auto highest = [&](const GifIndices& indices) {
     unsigned top = 0;
@@ -185,9 +185,7 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
 
 void GifFile::Add(int delayCs, const std::vector<std::uint8_t>& data) {
   placed_.delayCs = delayCs;
-  placed_.begin = data_.size();
-  placed_.end = data_.size() + data.size();
-  data_.insert(data_.end(), data.begin(), data.end());
+  placed_.data.assign(data.begin(), data.end());  // no more room than it takes
   frames_.push_back(std::move(placed_));
 }
 
@@ -254,7 +252,7 @@ bool GifFile::WriteTo(int fd, std::string& reason) const {
       out.Byte(kHasTable | SizeField(table.size()));
       out.Table(table);
     }
-    out.Bytes(data_.data() + f.begin, f.end - f.begin);
+    out.Bytes(f.data.data(), f.data.size());
   }
   out.Byte(kTrailer);
   if (!out.Flush()) {

@@ -45,7 +45,7 @@ class GifFile {
     // table is `table`, or the global one when that is empty.
     int palette;
     std::vector<screen::PaletteColor> table;
-    std::size_t begin, end;  // its image data in data_
+    std::vector<std::uint8_t> data;  // its image data
   };
   int Global() const;
 
@@ -57,7 +57,6 @@ class GifFile {
   int base_ = -1;
   std::vector<screen::PaletteColor> added_;
   Frame placed_{};
-  std::vector<std::uint8_t> data_;
 };
 
 }  // namespace headless

@@ -108,7 +108,6 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
   bitCount_ = 0;
   codes_ = 0;
   packed_.clear();
-  packed_.reserve(count * 3 / 2 + 8);
 
   Put(clear);
   if (count > 0) {
