@@ -28,12 +28,6 @@ using screen::FromSeconds;
 using screen::ShowTime;
 using testing_support::RgbImage;
 
-std::uint64_t Hash(const RgbImage& rgb) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::uint8_t byte : rgb) h = (h ^ byte) * 1099511628211ull;
-  return h;
-}
-
 std::int64_t Centis(ShowTime t) {
   return (t + 5'000'000) / 10'000'000;
 }
@@ -43,7 +37,7 @@ std::int64_t Centis(ShowTime t) {
 std::vector<std::pair<std::uint64_t, std::int64_t>> Timeline(const testing_support::GifMovie& m) {
   std::vector<std::pair<std::uint64_t, std::int64_t>> shown;
   for (const auto& f : m.frames) {
-    const std::uint64_t h = Hash(f.canvas);
+    const std::uint64_t h = f.look;
     if (!shown.empty() && shown.back().first == h)
       shown.back().second += f.delayCs;
     else
@@ -63,12 +57,13 @@ class PresentedLooks : public Recorder {
       *lastBefore_ = frame.pixels;
       lastBeforePalette_ = frame.palette;
     } else {
-      looks.push_back({frame.time, Hash(testing_support::ToRgb(frame.pixels, frame.palette))});
+      looks.push_back({frame.time, testing_support::LookOf(
+                                       testing_support::ToRgb(frame.pixels, frame.palette))});
     }
   }
   void OnEnd(ShowTime t) override {
     end = t;
-    before = Hash(testing_support::ToRgb(*lastBefore_, lastBeforePalette_));
+    before = testing_support::LookOf(testing_support::ToRgb(*lastBefore_, lastBeforePalette_));
   }
 
   struct Look {
@@ -149,7 +144,7 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
   const auto acts = ActsOfShow(keys);
   struct Case {
     const char* what;
-    const char* act;
+    const char* act;     // null: the whole show
     double from, until;  // seconds from the act's start
   } cases[] = {
       {"the opening's flash and ticker", "opening", 0.5, 2.5},
@@ -157,13 +152,19 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
       {"the flight", "flight", 3.0, 4.0},
       {"the walk", "walker", 2.0, 3.0},
       {"the closing line", "closing", -0.5, 0.5},
+      // Every kind of frame at once, and frames of the walk's palette mapped onto the flight's.
+      {"the whole show", nullptr, 0, 0},
   };
   for (const Case& c : cases) {
+    const bool whole = c.act == nullptr;
     for (const int minDelay : {1, 2}) {
+      if (whole && minDelay == 1) continue;  // as the capture tool records it by default
       SCOPED_TRACE(std::string(c.what) + ", frames of at least " + std::to_string(minDelay) +
                    " cs");
-      const ShowTime act = ActStart(acts, c.act);
-      const RecordingWindow window{act + FromSeconds(c.from), act + FromSeconds(c.until)};
+      const ShowTime act = whole ? 0 : ActStart(acts, c.act);
+      const RecordingWindow window =
+          whole ? RecordingWindow{}
+                : RecordingWindow{act + FromSeconds(c.from), act + FromSeconds(c.until)};
       PresentedLooks presented(window.from);
       const auto movie = Record(window, minDelay, show::RunShow, presented, keys);
       ASSERT_FALSE(movie.frames.empty());
@@ -174,7 +175,7 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
       EXPECT_EQ(first.width * first.height, 640 * 480);
 
       // The whole window, to the centisecond, without drift.
-      const std::int64_t total = Centis(*window.until - window.from);
+      const std::int64_t total = Centis(whole ? presented.end : *window.until - window.from);
       EXPECT_EQ(movie.TotalCs(), total);
 
       std::int64_t start = 0;
@@ -191,7 +192,7 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
         std::uint64_t expected = presented.before;
         for (const auto& look : presented.looks)
           if (Centis(look.time - window.from) < shownBefore) expected = look.hash;
-        ASSERT_EQ(Hash(f.canvas), expected) << "frame " << j << " at " << start << " cs";
+        ASSERT_EQ(f.look, expected) << "frame " << j << " at " << start << " cs";
         start = next;
       }
       if (minDelay == 1) {
@@ -243,7 +244,7 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursInACompactTable)
     // One colour a frame: a table of two entries (a GIF table has at least two).
     EXPECT_LE(f.table.size(), 2u) << j;
     if (j > 0) {
-      EXPECT_EQ(Hash(f.canvas), presented.looks[j - 1].hash) << j;
+      EXPECT_EQ(f.look, presented.looks[j - 1].hash) << j;
     }
   }
   EXPECT_TRUE(Holds(movie.frames[2].table, {255, 0, 0}));
@@ -270,7 +271,7 @@ TEST_F(GifWriterTest, FramesOfAnotherPaletteUseTheGlobalTableWithTheColoursItLac
   for (std::size_t j = 0; j < movie.frames.size(); ++j) {
     const auto& f = movie.frames[j];
     ownTables += f.localTable;
-    if (j > 0 && Hash(f.canvas) != presented.looks[j - 1].hash) ADD_FAILURE() << "frame " << j;
+    if (j > 0 && f.look != presented.looks[j - 1].hash) ADD_FAILURE() << "frame " << j;
   }
   // The blank screen and the first frames, before their palette was the base one.
   EXPECT_LE(ownTables, 8);
@@ -291,7 +292,7 @@ TEST_F(GifWriterTest, AStillLongerThanOneGifDelayContinuesInOnePixelFrames) {
   EXPECT_EQ(movie.frames[1].delayCs, 65535);
   EXPECT_EQ(movie.frames[2].delayCs, 65535);
   EXPECT_EQ(movie.frames[2].width * movie.frames[2].height, 1);
-  EXPECT_EQ(Hash(movie.frames[3].canvas), presented.looks[0].hash);
+  EXPECT_EQ(movie.frames[3].look, presented.looks[0].hash);
 }
 
 TEST_F(GifWriterTest, ARunThatEndsBeforeTheWindowGivesItsLastPictureAsAStill) {
@@ -303,7 +304,7 @@ TEST_F(GifWriterTest, ARunThatEndsBeforeTheWindowGivesItsLastPictureAsAStill) {
   const auto movie = Record({FromSeconds(50), std::nullopt}, 2, show, presented);
   ASSERT_EQ(movie.frames.size(), 1u);
   EXPECT_EQ(movie.TotalCs(), 0);
-  EXPECT_EQ(Hash(movie.frames[0].canvas), presented.before);
+  EXPECT_EQ(movie.frames[0].look, presented.before);
 }
 
 }  // namespace
