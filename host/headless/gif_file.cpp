@@ -77,7 +77,7 @@ unsigned SizeField(std::size_t n) {
 }
 
 constexpr std::size_t kMaxColours = 256;
-// Frames that take a palette before it is the base one.
+// The frames that take a palette as their table before it is the base one.
 constexpr int kSettled = 8;
 constexpr double kPaletteTableBits = 16 * 24;  // a local table of 16 colours
 

@@ -6,6 +6,7 @@
 // others carry theirs (their palette or a compact table) as a local table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,10 +26,10 @@ struct GifIndices {
 class GifFile {
  public:
   // The indices of the next frame's symbols, given its plan and palette and about how many
-  // codes it will take. A frame whose table is its palette takes the global table when its
-  // palette is the base one, or when the base one with the colours it lacks added after it
-  // (index 16 on) costs fewer bytes than a local table: the wider codes its higher indices need
-  // against the 48 bytes of the table.
+  // codes it will take. A frame whose table is the base palette takes the global table as it
+  // is; any other frame (a compact table, another palette) is mapped onto the global table,
+  // taking in the colours it lacks after the base palette (index 16 on), when that costs fewer
+  // bytes than a table of its own: the wider codes its higher indices need against the table.
   GifIndices Place(const GifFramePlan& plan, const screen::Palette& palette, double codes);
 
   // Adds the frame just placed, shown for `delayCs` centiseconds, with its image data (see
