@@ -13,8 +13,10 @@ constexpr unsigned kMaxCodes = 4095;
 constexpr int kMaxWidth = 12;
 constexpr int kSymbols = 16;
 // The branches one code's search may take where the dictionary goes on with more than one of
-// a pixel's symbols; past them it follows the preferred symbol. On the whole show 256 make the
-// file 0.3 % smaller than 16 and 5 % smaller than none; more gain next to nothing.
+// a pixel's symbols; past them it follows the preferred symbol. No path it follows is longer
+// than the string it finds, so a code costs at most one step per pixel it covers for each path
+// (257 and one per other first symbol). On the whole show 256 make the file 0.3 % smaller than
+// 16 and 5 % smaller than none; more gain next to nothing.
 constexpr int kBranchesPerCode = 256;
 constexpr std::size_t kSubBlock = 255;
 
