@@ -97,19 +97,33 @@ long FileSize(const std::string& path) {
 }
 
 // The whole show's GIF against gifsicle -O3 of the same frames: the size, and the time (ours: the
-// capture tool's whole run with the GIF; gifsicle's: optimising the GIF it is given).
+// capture tool's whole run with the GIF; gifsicle's: optimising the GIF it is given). Each side
+// runs three times, in turn with the other, and its least CPU time counts, so that a burst of
+// other work on the machine does not weigh on one side only.
 void AddGifPeer(bench::Table& table, const std::string& group, const std::string& gif,
-                const bench::ChildCost& ours, const std::string& dir) {
+                const bench::ChildCost& ours, const Options& o, const std::string& dir) {
   const std::string label = "GIF of the whole show";
   if (std::system("command -v gifsicle > /dev/null 2>&1") != 0) {
     table.Add({.group = group, .label = label, .note = "not compared: gifsicle is not installed"});
     return;
   }
-  const std::string optimised = dir + "/show-O3.gif";
-  const auto theirs = bench::CommandCost({"gifsicle", "-O3", gif, "-o", optimised});
+  const std::string optimised = dir + "/show-O3.gif", again = dir + "/again.gif";
+  double ourCpu = ours.cpuSeconds, theirCpu = 0;
+  bool ran = true;
+  for (int run = 0; run < 3 && ran; ++run) {
+    const auto theirs = bench::CommandCost({"gifsicle", "-O3", gif, "-o", optimised});
+    ran = theirs.has_value();
+    if (ran) theirCpu = run == 0 ? theirs->cpuSeconds : std::min(theirCpu, theirs->cpuSeconds);
+    std::string why;
+    if (run > 0) {
+      if (const auto more = bench::CaptureToolCost(o.capturePath, {"--gif", again}, why))
+        ourCpu = std::min(ourCpu, more->cpuSeconds);
+    }
+  }
   const long size = FileSize(gif), peerSize = FileSize(optimised);
   std::remove(optimised.c_str());
-  if (!theirs || size == 0 || peerSize == 0) {
+  std::remove(again.c_str());
+  if (!ran || size == 0 || peerSize == 0) {
     table.Add({.group = group, .label = label, .note = "not compared: gifsicle -O3 failed"});
     return;
   }
@@ -119,15 +133,16 @@ void AddGifPeer(bench::Table& table, const std::string& group, const std::string
              .goal = bench::AtMost(1.0, "<= 1.0x gifsicle's size"),
              .valueText = Figure("%.3f MB", static_cast<double>(size) / 1e6),
              .ratio = static_cast<double>(size) / static_cast<double>(peerSize),
-             .ratioText = Figure("%.3fx (%.3f MB)",
+             .ratioText = Figure("%.4fx (%.3f MB)",
                                  static_cast<double>(size) / static_cast<double>(peerSize),
                                  static_cast<double>(peerSize) / 1e6)});
   table.Add({.group = group,
              .label = label + ": time (the whole capture run against gifsicle's optimising)",
-             .peerLabel = Figure("gifsicle -O3 %.2f s CPU", theirs->cpuSeconds),
+             .peerLabel = Figure("gifsicle -O3 %.2f s CPU", theirCpu),
              .goal = bench::AtLeast(2.0, ">= 2x gifsicle's speed"),
-             .valueText = Figure("%.2f s CPU", ours.cpuSeconds),
-             .ratio = theirs->cpuSeconds / ours.cpuSeconds});
+             .valueText = Figure("%.2f s CPU", ourCpu),
+             .ratio = theirCpu / ourCpu,
+             .note = "least of 3 runs each, in turn"});
 }
 
 // The capture tool's peak with each kind of output.
@@ -159,7 +174,7 @@ void AddCaptureCosts(bench::Table& table, const std::string& group, const Option
                  .label = label,
                  .valueText = Figure("%.1f MiB", cost->peakMiB),
                  .note = Figure("%.2f s CPU", cost->cpuSeconds)});
-      if (out.what == std::string("a GIF")) AddGifPeer(table, group, out.file, *cost, dir);
+      if (out.what == std::string("a GIF")) AddGifPeer(table, group, out.file, *cost, o, dir);
       if (out.what == std::string("an H.264 video")) {
         const std::string piping = "video of the whole show: bytes piped to ffmpeg";
         if (const auto piped = bench::BytesPipedToFfmpeg(o.capturePath, out.file, dir))

@@ -4,7 +4,7 @@
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
 #          the manual pages' and validators' tools (the install test checks what it installs),
-#          and ffmpeg for the video tests
+#          and ffmpeg for the video tests, giflib and gifsicle, the GIF tests' two decoders
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
@@ -14,8 +14,8 @@
 #   package  run, plus the Debian packaging tools and lintian (`make deb`)
 set -eu
 
-RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev libgif-dev console-data"
-TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool"
+RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
+TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle"
 WEB="emscripten chromium terser"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"

@@ -1,18 +1,23 @@
-// Writes the presented frames as an animated GIF (8-bit pixels, 16-colour tables, looping).
+// Writes the presented frames as an animated GIF (16 colours at most a frame, looping).
 //
-// The first frame is the whole screen as it was at the window's start, with the global colour
-// table made from its palette; each later frame stores only the rectangle whose shown colours
-// changed, over the last one ("do not dispose"), with pixels that kept their colour left
-// transparent (an attribute the changed pixels do not use) so it packs small. A frame whose
-// palette differs from the global table carries it as a local table. A GIF colour table does not
-// recolour earlier frames' pixels, so a palette change re-stores every pixel whose colour it
-// changed; a present that changes nothing shown still gets a 1x1 frame with its table.
+// The first frame is the whole screen as it was at the window's start; each later frame stores
+// only the rectangle whose shown colours changed, over the last one ("do not dispose"), its
+// pixels that kept their colour written as transparent or as that colour, whichever makes the
+// longer strings for the encoder (gif_frame_planner.hpp, lzw_encoder.hpp). A frame of few
+// colours carries a compact table of them; one of 16 takes its palette, which needs no table of
+// its own when it is the global one, or the global one with its other colours added after it
+// (gif_file.hpp). A GIF colour table does not recolour earlier frames' pixels, so a palette
+// change re-stores every pixel whose colour it changed; a present that changes nothing shown
+// still gets a 1x1 frame.
 //
 // Delays follow show time in centiseconds without drift: a frame's delay is round(end cs) -
 // round(start cs), counted from the window's start, the last frame's ending with the window.
 // A frame that would last less than `minDelayCs` merges into the next one (its picture is never
 // shown; the next is shown from its start), because browsers show frames of 0 or 1 cs for
 // 10 cs. A still longer than a GIF delay can hold (655.35 s) continues in 1x1 frames.
+//
+// The file is kept in memory (about a megabyte for the whole show) and written when the
+// recording ends.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "host/headless/gif_file.hpp"
+#include "host/headless/gif_frame_planner.hpp"
+#include "host/headless/lzw_encoder.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
-
-struct GifFileType;
 
 namespace headless {
 
@@ -55,18 +61,14 @@ class GifWriter : public Recorder {
 
   std::int64_t Centis(screen::ShowTime t) const;
   void WriteHeld(std::int64_t endCs);
-  // A frame after the first: the rectangle whose shown colours changed.
-  bool WriteChanges(const Picture& held, int delayCs);
-  bool WriteHeader(const screen::Palette& palette);
-  bool WriteImage(int left, int top, int width, int height, const std::uint8_t* rows,
-                  const screen::Palette& palette, int transparent, int delayCs);
+  // The next frame: the held picture's changes over what the GIF shows, for `delayCs`.
+  void AddFrame(int delayCs);
   void Fail(const std::string& reason);
-  void Close();
 
   RecordingWindow window_;
   int minDelayCs_;
   std::string path_;
-  GifFileType* gif_ = nullptr;
+  int fd_ = -1;
   std::string error_;
 
   // The screen as last presented before the window began (all 0, default palette, at first).
@@ -75,13 +77,12 @@ class GifWriter : public Recorder {
   // centisecond it is shown from; null until the window has begun.
   std::unique_ptr<Picture> held_;
   std::int64_t heldStartCs_ = 0;
-  // What the GIF shows so far: the last frame's attributes and palette, and the attributes each
-  // of its rows uses, a bit for each; the global table's palette.
-  std::unique_ptr<Picture> shownPixels_;
-  std::vector<unsigned> rowUse_;
-  std::vector<int> changedRows_;  // the rows of the frame being written that were looked at
-  screen::Palette global_;
-  std::vector<std::uint8_t> rows_;  // the image being written
+  GifFramePlanner planner_;
+  GifFramePlan plan_;
+  LzwEncoder encoder_;
+  std::vector<std::uint8_t> data_;  // the frame being encoded
+  GifFile file_;
+  double codes_ = 0, pixels_ = 0;  // the codes and the pixels of the frames so far
   std::int64_t framesWritten_ = 0;
 };
 

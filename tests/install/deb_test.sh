@@ -29,7 +29,7 @@ grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/"*.metainfo.xm
   fail "the package's version $version is not the metainfo's release"
 
 depends="$(dpkg-deb -f "$deb" Depends)"
-for library in libsdl2 libpng16 libgif libstdc++6 libc6; do
+for library in libsdl2 libpng16 libstdc++6 libc6; do
   echo "$depends" | grep -q "$library" || fail "Depends names no $library: $depends"
 done
 

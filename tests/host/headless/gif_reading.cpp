@@ -3,6 +3,7 @@
 
 #include <gif_lib.h>
 
+#include <array>
 #include <cstring>
 
 namespace testing_support {
@@ -70,20 +71,35 @@ std::optional<GifMovie> ReadGif(const std::string& path, std::string& error) {
         at[2] = rgb.b;
       }
     }
-    frame.canvas = canvas;
+    frame.look = LookOf(canvas);
     movie.frames.push_back(std::move(frame));
   }
   DGifCloseFile(gif, nullptr);
   return movie;
 }
 
+std::uint64_t LookOf(const RgbImage& rgb) {
+  std::uint64_t h = 1469598103934665603ull;
+  std::size_t i = 0;
+  for (; i + 8 <= rgb.size(); i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, rgb.data() + i, 8);
+    h = (h ^ word) * 1099511628211ull;
+    h ^= h >> 29;
+  }
+  for (; i < rgb.size(); ++i) h = (h ^ rgb[i]) * 1099511628211ull;
+  return h;
+}
+
 RgbImage ToRgb(const screen::Framebuffer& pixels, const screen::Palette& palette) {
+  std::array<screen::Rgb8, screen::kAttributes> rgb{};
+  for (int a = 0; a < screen::kAttributes; ++a) rgb[a] = screen::ToRgb8(palette.Get(a));
   RgbImage out(pixels.size() * 3);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const screen::Rgb8 rgb = screen::ToRgb8(palette.Get(pixels[i]));
-    out[3 * i] = rgb.r;
-    out[3 * i + 1] = rgb.g;
-    out[3 * i + 2] = rgb.b;
+    const screen::Rgb8 c = rgb[pixels[i] & 15];
+    out[3 * i] = c.r;
+    out[3 * i + 1] = c.g;
+    out[3 * i + 2] = c.b;
   }
   return out;
 }

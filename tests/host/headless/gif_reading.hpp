@@ -23,7 +23,7 @@ struct GifFrame {
   int transparent = -1;  // -1: none
   bool localTable = false;
   std::vector<screen::Rgb8> table;  // the colours the frame's pixels index
-  RgbImage canvas;                  // the whole picture once this frame is shown
+  std::uint64_t look = 0;           // the whole picture once this frame is shown, as LookOf
 };
 
 struct GifMovie {
@@ -36,6 +36,10 @@ struct GifMovie {
 
 // nullopt when giflib cannot read the file, with `error` saying why.
 std::optional<GifMovie> ReadGif(const std::string& path, std::string& error);
+
+// A hash of a picture: equal pictures have equal looks, and different ones different looks but
+// by a chance too small to matter.
+std::uint64_t LookOf(const RgbImage& rgb);
 
 // A framebuffer as it looks through a palette.
 RgbImage ToRgb(const screen::Framebuffer& pixels, const screen::Palette& palette);

@@ -1,10 +1,12 @@
 // The GIF recording, decoded with giflib and played frame by frame: every frame's picture and
-// timing against the frames the machine presented in the same run.
+// timing against the frames the machine presented in the same run; and decoded by gifsicle too,
+// whose copy of it in whole frames must show the same pictures for the same time.
 #include "host/headless/gif_writer.hpp"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "show/run_show.hpp"
 #include "tests/host/headless/gif_reading.hpp"
 #include "tests/support/recording.hpp"
+#include "tests/support/run_command.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace headless {
@@ -25,14 +28,22 @@ using screen::FromSeconds;
 using screen::ShowTime;
 using testing_support::RgbImage;
 
-std::uint64_t Hash(const RgbImage& rgb) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::uint8_t byte : rgb) h = (h ^ byte) * 1099511628211ull;
-  return h;
-}
-
 std::int64_t Centis(ShowTime t) {
   return (t + 5'000'000) / 10'000'000;
+}
+
+// What a movie shows and for how long: each picture (by its hash) with its centiseconds, a
+// picture shown by several frames in a row counted once.
+std::vector<std::pair<std::uint64_t, std::int64_t>> Timeline(const testing_support::GifMovie& m) {
+  std::vector<std::pair<std::uint64_t, std::int64_t>> shown;
+  for (const auto& f : m.frames) {
+    const std::uint64_t h = f.look;
+    if (!shown.empty() && shown.back().first == h)
+      shown.back().second += f.delayCs;
+    else
+      shown.emplace_back(h, f.delayCs);
+  }
+  return shown;
 }
 
 // Keeps the look (a hash of the RGB picture) of every frame presented from `from` on, and of the
@@ -46,12 +57,13 @@ class PresentedLooks : public Recorder {
       *lastBefore_ = frame.pixels;
       lastBeforePalette_ = frame.palette;
     } else {
-      looks.push_back({frame.time, Hash(testing_support::ToRgb(frame.pixels, frame.palette))});
+      looks.push_back({frame.time, testing_support::LookOf(
+                                       testing_support::ToRgb(frame.pixels, frame.palette))});
     }
   }
   void OnEnd(ShowTime t) override {
     end = t;
-    before = Hash(testing_support::ToRgb(*lastBefore_, lastBeforePalette_));
+    before = testing_support::LookOf(testing_support::ToRgb(*lastBefore_, lastBeforePalette_));
   }
 
   struct Look {
@@ -88,7 +100,22 @@ class GifWriterTest : public ::testing::Test {
     auto movie = testing_support::ReadGif(path, error);
     EXPECT_TRUE(movie) << error;
     EXPECT_EQ(static_cast<std::int64_t>(movie->frames.size()), gif.framesWritten());
+    if (movie) ExpectGifsicleSees(path, *movie);
     return movie ? *movie : testing_support::GifMovie{};
+  }
+
+  // gifsicle decodes every frame to write it again whole (after merging the colour tables into
+  // one, which it needs for that): its copy must show what ours does.
+  void ExpectGifsicleSees(const std::string& path, const testing_support::GifMovie& ours) {
+    const std::string theirs = dir_ + "/rec-whole.gif";
+    const auto run =
+        testing_support::RunCommand("gifsicle --no-warnings --colors=255 '" + path +
+                                    "' | gifsicle --no-warnings -U -o '" + theirs + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::string error;
+    const auto movie = testing_support::ReadGif(theirs, error);
+    ASSERT_TRUE(movie) << error;
+    EXPECT_EQ(Timeline(*movie), Timeline(ours));
   }
 
   testing_support::ScratchDir scratch_{"gif"};
@@ -117,7 +144,7 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
   const auto acts = ActsOfShow(keys);
   struct Case {
     const char* what;
-    const char* act;
+    const char* act;     // null: the whole show
     double from, until;  // seconds from the act's start
   } cases[] = {
       {"the opening's flash and ticker", "opening", 0.5, 2.5},
@@ -125,33 +152,36 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
       {"the flight", "flight", 3.0, 4.0},
       {"the walk", "walker", 2.0, 3.0},
       {"the closing line", "closing", -0.5, 0.5},
+      // Every kind of frame at once, and frames of the walk's palette mapped onto the flight's.
+      {"the whole show", nullptr, 0, 0},
   };
   for (const Case& c : cases) {
+    const bool whole = c.act == nullptr;
     for (const int minDelay : {1, 2}) {
+      if (whole && minDelay == 1) continue;  // as the capture tool records it by default
       SCOPED_TRACE(std::string(c.what) + ", frames of at least " + std::to_string(minDelay) +
                    " cs");
-      const ShowTime act = ActStart(acts, c.act);
-      const RecordingWindow window{act + FromSeconds(c.from), act + FromSeconds(c.until)};
+      const ShowTime act = whole ? 0 : ActStart(acts, c.act);
+      const RecordingWindow window =
+          whole ? RecordingWindow{}
+                : RecordingWindow{act + FromSeconds(c.from), act + FromSeconds(c.until)};
       PresentedLooks presented(window.from);
       const auto movie = Record(window, minDelay, show::RunShow, presented, keys);
       ASSERT_FALSE(movie.frames.empty());
       EXPECT_EQ(movie.width, 640);
       EXPECT_EQ(movie.height, 480);
-      EXPECT_EQ(movie.globalColours, 16);
       EXPECT_EQ(movie.loopCount, 0);  // forever
       const auto& first = movie.frames[0];
       EXPECT_EQ(first.width * first.height, 640 * 480);
-      EXPECT_FALSE(first.localTable);
 
       // The whole window, to the centisecond, without drift.
-      const std::int64_t total = Centis(*window.until - window.from);
+      const std::int64_t total = Centis(whole ? presented.end : *window.until - window.from);
       EXPECT_EQ(movie.TotalCs(), total);
 
       std::int64_t start = 0;
       for (std::size_t j = 0; j < movie.frames.size(); ++j) {
         const auto& f = movie.frames[j];
         EXPECT_EQ(f.disposal, DISPOSE_DO_NOT) << j;
-        EXPECT_EQ(f.table.size(), 16u) << j;
         if (j + 1 < movie.frames.size()) {
           EXPECT_GE(f.delayCs, minDelay) << j;
         }
@@ -162,7 +192,7 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
         std::uint64_t expected = presented.before;
         for (const auto& look : presented.looks)
           if (Centis(look.time - window.from) < shownBefore) expected = look.hash;
-        ASSERT_EQ(Hash(f.canvas), expected) << "frame " << j << " at " << start << " cs";
+        ASSERT_EQ(f.look, expected) << "frame " << j << " at " << start << " cs";
         start = next;
       }
       if (minDelay == 1) {
@@ -177,7 +207,11 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
   }
 }
 
-TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursWithTheFramesOwnTable) {
+bool Holds(const std::vector<screen::Rgb8>& table, screen::Rgb8 colour) {
+  return std::find(table.begin(), table.end(), colour) != table.end();
+}
+
+TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursInACompactTable) {
   const screen::PaletteColor red = screen::PackColor(63, 0, 0);
   const screen::PaletteColor green = screen::PackColor(0, 63, 0);
   const auto show = [&] {
@@ -186,20 +220,18 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursWithTheFramesOwn
     m.Present();
     m.SetPalette(3, red);  // the box's colour: its pixels are stored again
     m.Present();
-    m.SetPalette(9, green);  // a colour nothing shows: a 1x1 frame carries the table
+    m.SetPalette(9, green);  // a colour nothing shows: a 1x1 frame that changes nothing
     m.Present();
-    m.ResetPalette();  // back to the global table's colours
+    m.ResetPalette();  // the box's colour back
     m.Present();
   };
   PresentedLooks presented(0);
   const auto movie = Record({}, 1, show, presented);
   struct Expect {
     int left, top, width, height;
-    bool localTable;
   } expected[] = {
-      {0, 0, 640, 480, false},  // the blank screen at the start
-      {100, 50, 40, 10, false}, {100, 50, 40, 10, true},
-      {0, 0, 1, 1, true},       {100, 50, 40, 10, false},
+      {0, 0, 640, 480},  // the blank screen at the start
+      {100, 50, 40, 10}, {100, 50, 40, 10}, {0, 0, 1, 1}, {100, 50, 40, 10},
   };
   ASSERT_EQ(movie.frames.size(), std::size(expected));
   for (std::size_t j = 0; j < movie.frames.size(); ++j) {
@@ -209,15 +241,41 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursWithTheFramesOwn
     EXPECT_EQ(f.top, e.top) << j;
     EXPECT_EQ(f.width, e.width) << j;
     EXPECT_EQ(f.height, e.height) << j;
-    EXPECT_EQ(f.localTable, e.localTable) << j;
+    // One colour a frame: a table of two entries (a GIF table has at least two).
+    EXPECT_LE(f.table.size(), 2u) << j;
     if (j > 0) {
-      EXPECT_EQ(Hash(f.canvas), presented.looks[j - 1].hash) << j;
+      EXPECT_EQ(f.look, presented.looks[j - 1].hash) << j;
     }
   }
-  EXPECT_EQ(movie.frames[2].table[3], (screen::Rgb8{255, 0, 0}));
-  EXPECT_EQ(movie.frames[3].table[9], (screen::Rgb8{0, 255, 0}));
-  EXPECT_EQ(movie.frames[3].table[3], (screen::Rgb8{255, 0, 0}));
-  EXPECT_NE(movie.frames[3].transparent, -1);  // its one pixel changes nothing
+  EXPECT_TRUE(Holds(movie.frames[2].table, {255, 0, 0}));
+  EXPECT_EQ(movie.frames[3].transparent, 0);  // its one pixel changes nothing
+}
+
+// Frames of 16 colours take their palette as their table; once one palette has been taken by a
+// few, frames of another that differs in one colour use it too, that colour added after it in the
+// global table, rather than a table of their own.
+TEST_F(GifWriterTest, FramesOfAnotherPaletteUseTheGlobalTableWithTheColoursItLacks) {
+  const screen::PaletteColor olive = screen::PackColor(20, 20, 0);
+  const auto show = [&] {
+    screen::Machine& m = screen::Current();
+    for (float frame = 0; frame < 24; ++frame) {
+      if (frame == 12) m.SetPalette(5, olive);
+      for (float a = 0; a < 16; ++a) m.FilledBox(20 * a + frame, 100, 20 * a + frame + 19, 140, a);
+      m.Present();
+    }
+  };
+  PresentedLooks presented(0);
+  const auto movie = Record({}, 1, show, presented);
+  EXPECT_EQ(movie.globalColours, 32);  // the first palette, then olive
+  int ownTables = 0;
+  for (std::size_t j = 0; j < movie.frames.size(); ++j) {
+    const auto& f = movie.frames[j];
+    ownTables += f.localTable;
+    if (j > 0 && f.look != presented.looks[j - 1].hash) ADD_FAILURE() << "frame " << j;
+  }
+  // The blank screen and the first frames, before their palette was the base one.
+  EXPECT_LE(ownTables, 8);
+  EXPECT_FALSE(movie.frames.back().localTable);
 }
 
 TEST_F(GifWriterTest, AStillLongerThanOneGifDelayContinuesInOnePixelFrames) {
@@ -234,7 +292,7 @@ TEST_F(GifWriterTest, AStillLongerThanOneGifDelayContinuesInOnePixelFrames) {
   EXPECT_EQ(movie.frames[1].delayCs, 65535);
   EXPECT_EQ(movie.frames[2].delayCs, 65535);
   EXPECT_EQ(movie.frames[2].width * movie.frames[2].height, 1);
-  EXPECT_EQ(Hash(movie.frames[3].canvas), presented.looks[0].hash);
+  EXPECT_EQ(movie.frames[3].look, presented.looks[0].hash);
 }
 
 TEST_F(GifWriterTest, ARunThatEndsBeforeTheWindowGivesItsLastPictureAsAStill) {
@@ -246,7 +304,7 @@ TEST_F(GifWriterTest, ARunThatEndsBeforeTheWindowGivesItsLastPictureAsAStill) {
   const auto movie = Record({FromSeconds(50), std::nullopt}, 2, show, presented);
   ASSERT_EQ(movie.frames.size(), 1u);
   EXPECT_EQ(movie.TotalCs(), 0);
-  EXPECT_EQ(Hash(movie.frames[0].canvas), presented.before);
+  EXPECT_EQ(movie.frames[0].look, presented.before);
 }
 
 }  // namespace

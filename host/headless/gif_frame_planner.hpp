@@ -1,0 +1,64 @@
+// Decides what each frame of an animated GIF stores, given what the frames before it show: the
+// rectangle whose shown colours changed, the colour table its pixels name, and for each of its
+// pixels the symbols (table entries) it may be written as.
+//
+// The GIF shows every pixel in the colour its attribute has in the last frame's palette (each
+// frame stores every pixel whose colour changed, "do not dispose"), so what it shows is kept as
+// the last frame's attributes and palette. A row whose attributes are the same and none of whose
+// attributes changed colour is skipped by one comparison.
+//
+// Inside the rectangle a pixel that changed colour is written as its colour; one that kept its
+// colour may also be the transparent symbol, whichever makes the longer string for the encoder.
+// The table is a compact one: the transparent symbol first (when a pixel kept its colour), then
+// the changed colours, in as few entries as a power of two allows, its spare entries holding the
+// colours of the most pixels that kept theirs (the others can only be transparent). When that
+// takes 16 entries the table is the palette itself, symbols being attributes, and the transparent
+// symbol an attribute whose colour no changed pixel has: a palette may be the file's global table.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/headless/lzw_encoder.hpp"
+#include "screen/palette.hpp"
+#include "screen/types.hpp"
+
+namespace headless {
+
+struct GifFramePlan {
+  int left = 0, top = 0, width = 0, height = 0;
+  bool paletteTable = true;                 // the table is the frame's palette, 16 entries
+  std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4 or 8 entries
+  int transparent = -1;                     // the transparent symbol; -1: none
+  unsigned symbols = 0;                     // those any pixel may be written as, a bit each
+  std::vector<SymbolChoices> pixels;        // width x height, row by row
+};
+
+class GifFramePlanner {
+ public:
+  GifFramePlanner();
+  ~GifFramePlanner();
+  GifFramePlanner(const GifFramePlanner&) = delete;
+  GifFramePlanner& operator=(const GifFramePlanner&) = delete;
+
+  // The next frame, showing `pixels` through `palette`: the whole screen when it is the first,
+  // else the rectangle whose shown colours changed (one pixel that keeps its colour when none
+  // did).
+  void Plan(const screen::Framebuffer& pixels, const screen::Palette& palette, GifFramePlan& plan);
+
+ private:
+  void FindChanges(const screen::Framebuffer& pixels, const screen::Palette& palette,
+                   GifFramePlan& plan);
+  void Choose(const screen::Framebuffer& pixels, const screen::Palette& palette,
+              GifFramePlan& plan);
+
+  bool first_ = true;
+  // What the GIF shows so far, and the attributes each of its rows uses, a bit for each.
+  std::unique_ptr<screen::Framebuffer> shown_;
+  screen::Palette shownPalette_;
+  std::vector<unsigned> rowUse_;
+  std::vector<int> changedRows_;  // the rows of the frame being planned that were looked at
+};
+
+}  // namespace headless

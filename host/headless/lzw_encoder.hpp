@@ -1,0 +1,64 @@
+// The GIF variant of LZW for images of at most 16 symbols a frame, where a pixel may be written
+// as any of several symbols that look the same (a pixel that keeps its colour may be the
+// transparent symbol or its colour).
+//
+// Each pixel comes as a set of acceptable symbols, a bit for each; each symbol is written as the
+// colour table index it is given (so 16 symbols may name indices anywhere in a table of 256).
+// Every code is the longest string of the dictionary that the next pixels can be written as,
+// found by following every acceptable symbol where the dictionary goes on with more than one
+// (the preferred symbol first; a bounded number of branches per code, past which it follows the
+// preferred one). The dictionary is a table of 16 children per code (no hashing). When it is full
+// (4095 codes) it is kept as it is to the end of the image: no clear code but the first.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace headless {
+
+// The symbols a pixel may be written as, a bit for each (bit s: symbol s); never empty.
+using SymbolChoices = std::uint16_t;
+
+class LzwEncoder {
+ public:
+  LzwEncoder();
+
+  // Appends the image data of `count` pixels to `out`: the minimum code size byte (2 to 8), the
+  // codes in sub-blocks of up to 255 bytes, and the empty block that ends them. Symbol s is
+  // written as index `indices[s]`, which must be below 2^minCodeSize for every symbol a pixel
+  // may be; `preferred` is the symbol tried first (the transparent one).
+  void Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
+              int minCodeSize, int preferred, std::vector<std::uint8_t>& out);
+  // How many codes the last image took.
+  std::size_t codes() const { return codes_; }
+
+ private:
+  struct Match {
+    std::uint16_t code = 0;
+    std::size_t length = 0;
+    std::uint8_t first = 0;  // the symbol the string starts with
+  };
+  Match Longest(std::size_t at);
+  void Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best, int& branches);
+  void Put(unsigned code);
+  void Forget();
+
+  const SymbolChoices* pixels_ = nullptr;
+  unsigned preferred_ = 0, preferredBit_ = 1;  // the index tried first where a pixel has a choice
+  const std::uint8_t* indices_ = nullptr;      // each symbol's index
+  std::uint8_t first_ = 0;                     // the index the strings being followed start with
+  std::size_t count_ = 0;
+  // children_[(code << shift_) + symbol]: the code of that string followed by the symbol; 0 for
+  // none (no string's code is 0: codes from the first free one on are the only children).
+  std::vector<std::uint16_t> children_;
+  int shift_ = 4;
+  unsigned nextCode_ = 0;
+  int width_ = 0;
+  std::size_t codes_ = 0;
+  std::uint64_t bits_ = 0;
+  int bitCount_ = 0;
+  std::vector<std::uint8_t> packed_;  // the codes, before they are cut into sub-blocks
+};
+
+}  // namespace headless
