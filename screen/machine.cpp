@@ -82,6 +82,7 @@ void Machine::Open() {
   foreground_ = 15;
   text_.Home();
   TouchAll();
+  host_.OnText(text_, now_);
 }
 
 void Machine::Clear() {
@@ -89,6 +90,7 @@ void Machine::Clear() {
   fb_.fill(0);
   text_.Home();
   TouchAll();
+  host_.OnText(text_, now_);
 }
 
 void Machine::Point(float x, float y, float colour) {
@@ -220,6 +222,7 @@ void Machine::Print(std::string_view text, bool lineEnd) {
     TouchAll();
   else
     Touch(kTextCellHeight * (firstRow - 1), kTextCellHeight * text_.row() - 1);
+  host_.OnText(text_, now_);
 }
 
 KeyText Machine::PollKey() {
