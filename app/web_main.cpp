@@ -4,13 +4,16 @@
 // sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
 // the local time of day unless --clock sets it, and offers it again when it has ended (with
 // --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
-// A restart from the page starts the first show again at once. Never returns otherwise: the page's
-// life is the module's.
+// A restart from the page starts the first show again at once; a move to another moment of the
+// show (back along the timeline, a frame back, or --at) replays it there from its start with the
+// keys typed so far. Never returns otherwise: the page's life is the module's.
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "host/common/moment.hpp"
+#include "host/common/option_values.hpp"
 #include "host/common/show_sequence.hpp"
 #include "host/web/page_options.hpp"
 #include "host/web/web_host.hpp"
@@ -28,22 +31,46 @@ namespace {
     webhost::ShowMessage(webhost::Message::Refused, error);
     return std::nullopt;
   }
-  webhost::TellSettings(options->mute, options->volume.value_or(100), options->autoplay);
+  // Going to a moment, the page starts at once, as it does with autoplay.
+  webhost::TellSettings(options->mute, options->volume.value_or(100),
+                        options->autoplay || options->at.has_value());
   return options;
 }
 
-// The first show's start: the seed and clock asked for, the clock by default the local time.
+// The first show's start: the seed and clock asked for, the clock by default the local time, to
+// the hundredth a link to the show can give.
 [[gnu::noinline]] hostcommon::ShowStart FirstShow(const webhost::PageOptions& options) {
-  return {options.seed, options.clockStart.value_or(webhost::SecondsSinceMidnight())};
+  if (options.clockStart) return {options.seed, *options.clockStart};
+  double clock = 0;
+  hostcommon::TakeClock(hostcommon::ClockText(webhost::SecondsSinceMidnight()), clock);
+  return {options.seed, clock};
 }
 
-// The machine's settings for a show, and the key script and attract mode handed to its host.
-[[gnu::noinline]] screen::Machine::Options MachineOptions(const webhost::PageOptions& options,
-                                                          const hostcommon::ShowStart& start,
-                                                          webhost::WebHost& host) {
-  for (const hostcommon::ScriptedKey& key : options.keys) host.TypeAt(key.at, key.key);
-  if (options.pauseAt) host.PauseAfter(*options.pauseAt);
-  if (options.attract) host.PlayItself(hostcommon::AttractSeed(start.seed, start.clockStart));
+// Where a show's replay goes, and the keys that take it there: the address's, those typed in the
+// show's earlier plays before the moment, and the attract mode's. Tells the page's link what the
+// show is.
+[[gnu::noinline]] hostcommon::Moment MomentOf(const webhost::PageOptions& options,
+                                              const hostcommon::ShowStart& start,
+                                              const webhost::WebHost& host, screen::ShowTime at) {
+  hostcommon::Moment moment;
+  moment.at = at;
+  moment.keys = options.keys;
+  const auto& typed = host.memory().typed;
+  moment.keys.insert(moment.keys.end(), typed.begin(), typed.end());
+  hostcommon::SortByTime(moment.keys);
+  if (options.attract) moment.attract.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
+  std::string words;
+  if (start.seed) words = "seed=" + std::to_string(*start.seed) + "\n";
+  words += "clock=" + hostcommon::ClockText(start.clockStart);
+  if (options.attract) words += "\nattract";
+  if (options.loop) words += "\nloop";
+  webhost::SetShowAddress(std::move(words), options.keys);
+  webhost::SetFutureKnown(options.attract || !options.keys.empty());
+  return moment;
+}
+
+// The machine's settings for a show.
+[[gnu::noinline]] screen::Machine::Options MachineOptions(const hostcommon::ShowStart& start) {
   screen::Machine::Options machine;
   machine.clockStart = start.clockStart;
   machine.seed = start.seed;
@@ -68,26 +95,43 @@ int main(int argc, char** argv) {
   const auto options = Settings(argc, argv);
   if (!options) return 2;
   bool wait = true;
-  std::optional<hostcommon::ShowStart> next;  // the next show of a loop
+  // The show and its moment: the first at the address's moment, paused there.
+  hostcommon::ShowStart start = FirstShow(*options);
+  std::optional<webhost::Seek> seek;
+  if (options->at) seek = webhost::Seek{*options->at, false};
+  webhost::ShowMemory memory;
   for (;;) {
     if (wait) webhost::WaitForStart();
-    webhost::WebHost host;
-    const hostcommon::ShowStart start = next ? *next : FirstShow(*options);
+    const screen::ShowTime at = seek ? seek->at : 0;
+    webhost::WebHost host(std::move(memory), at);
+    if (seek && !seek->play)
+      host.PauseAfter(at);
+    else if (options->pauseAt)
+      host.PauseAfter(*options->pauseAt);
+    hostcommon::MomentHost replay(host, MomentOf(*options, start, host, at));
+    replay.StopWhen(webhost::StopAsked);
     // The machine holds a whole framebuffer: on the heap, not the module's small stack.
-    const auto machine =
-        std::make_unique<screen::Machine>(host, MachineOptions(*options, start, host));
+    const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
     {
       const screen::UseMachine use(*machine);
       drel_run_show();
     }
     wait = false;
+    memory = host.memory();
     if (webhost::TakeRestart()) {
-      next.reset();  // the first show again, at once
-    } else if (options->loop) {
-      next = hostcommon::NextShow(start, machine->now(), options->clockStart.has_value(),
-                                  webhost::SecondsSinceMidnight());
+      seek.reset();  // the first show again, at once
+      start = FirstShow(*options);
+      memory = {};
+      continue;
+    }
+    seek = webhost::TakeSeek();
+    if (seek) continue;  // the same show again, to another moment
+    memory = {};
+    if (options->loop) {
+      start = hostcommon::NextShow(start, machine->now(), options->clockStart.has_value(),
+                                   webhost::SecondsSinceMidnight());
     } else {
-      next.reset();
+      start = FirstShow(*options);
       wait = true;
       webhost::ShowEnded();
     }

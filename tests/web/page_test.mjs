@@ -190,7 +190,7 @@ async function checkResumesWithoutCatchUp(page, what, pausedAt) {
 }
 
 async function showCase(browser, server) {
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   await page.goto(server.url);
   await startShow(page);
   const focused = await page.evaluate(() => document.activeElement?.id);
@@ -320,7 +320,7 @@ function pixelsDiffering(page, png) {
 
 async function settingsCase(browser, server, capture) {
   check(capture && existsSync(capture), `no capture tool at "${capture}"`);
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
 
   // Seed (one past the whole numbers a float holds), clock and keys: the flight's stars and
   // people come from the seed. Autoplay starts without a click, muted; pause-at stops the show
@@ -357,10 +357,10 @@ async function settingsCase(browser, server, capture) {
   await statsAre(page, {gain: 0});
   check(await page.getAttribute('#mute', 'aria-pressed') === 'true', 'mute not shown as pressed');
 
-  // Embedded as the README shows it: 640x530 holds the picture at scale 1 and the control bar,
+  // Embedded as the README shows it: 640x640 holds the picture at scale 1 and the control bar,
   // and autoplay starts it muted.
   await page.setContent(`<iframe src="${server.url}?autoplay&attract&loop" width="640" ` +
-      'height="530" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
+      'height="640" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
       'style="border: 0"></iframe>');
   const embedded = page.frames()[1];
   await embedded.waitForFunction(() => window.drelvanomira?.stats.presented > 0);
@@ -395,8 +395,83 @@ async function settingsCase(browser, server, capture) {
   await lt.close();
 }
 
+// The keys of a show that goes through every act, and a moment in each (the credit line's too).
+const kMomentShow = ['--seed', '5', '--clock', '12:00:00', '--keys', '1:Esc 5:? 7:a 12:a'];
+const kMomentQuery = 'seed=5&clock=12:00:00&keys=1:Esc+5:%3F+7:a+12:a';
+const kMoments = [['opening', 1.5], ['flight', 4.25], ['credit line', 6], ['walker', 9.5],
+  ['closing', 13.5]];
+
+// The canvas's pixels as a PNG's base64, to compare one frame of the page with another.
+const canvasPicture = (page) =>
+  page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+
+async function momentsCase(browser, server, capture) {
+  check(capture && existsSync(capture), `no capture tool at "${capture}"`);
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
+  // at=T: the show replayed to T at once, its frame shown paused, the capture tool's frame at T.
+  for (const [act, at] of kMoments) {
+    await page.goto(`${server.url}?${kMomentQuery}&at=${at}`);
+    await statsAre(page, {state: 'running', paused: true, pausedBy: 'show'});
+    const t = await showSeconds(page);
+    check(t >= at && t < at + 0.05, `${act}: at=${at} paused at ${t} s`);
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
+    check(differing === 0, `${act}: ${differing} pixels differ from the capture tool's shot at ${at} s`);
+  }
+
+  // Played on from the closing's moment, the timeline goes back to any moment before it: the
+  // moment under a click, then by the keys on it; each the capture tool's frame there.
+  const timeline = page.locator('#timeline');
+  const box = await timeline.boundingBox();
+  const length = Number(await timeline.getAttribute('aria-valuemax'));
+  check(length >= 13.5, `the timeline is ${length} s long, not as far as played`);
+  await page.mouse.click(box.x + box.width * 4.25 / length, box.y + box.height / 2);
+  const clicked = Number(await timeline.getAttribute('aria-valuenow'));
+  check(Math.abs(clicked - 4.25) < 0.1, `the click went to ${clicked} s`);
+  await page.waitForFunction((t) => {
+    const s = window.drelvanomira.showSeconds();
+    return s >= t && s < t + 0.05 && window.drelvanomira.stats.pausedBy === 'show';
+  }, clicked);
+  let differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, clicked));
+  check(differing === 0, `${differing} pixels differ at ${clicked} s after a click on the timeline`);
+  // Home: the first frame, at 0.1 s; two seconds on from there.
+  for (const [keys, want] of [[['Home'], 0.1], [['Shift+ArrowRight', 'Shift+ArrowRight'], 2.1]]) {
+    for (const key of keys) await timeline.press(key);
+    await page.waitForFunction((t) => {
+      const s = window.drelvanomira.showSeconds();
+      return Math.abs(s - t) < 0.05 && window.drelvanomira.stats.pausedBy === 'show';
+    }, want);
+    const at = await page.evaluate(() => drelPage.shownSeconds());  // the frame on the canvas
+    differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
+    check(differing === 0, `${differing} pixels differ at ${at} s after ${keys} on the timeline`);
+  }
+  const name = await page.getByRole('slider', {name: 'Time'}).getAttribute('aria-valuetext');
+  check(name === '2.1 s, opening', `the timeline says "${name}"`);
+
+  // Paused, "." draws exactly the next frame (the capture tool's at the show time it stops at)
+  // and "," the one before again.
+  await page.goto(`${server.url}?${kMomentQuery}&at=4.25`);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  const before = await canvasPicture(page);
+  for (const [key, what] of [['.', 'on'], [',', 'back']]) {
+    const presented = (await stats(page)).presented;
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.drelvanomira.stats.presented > n, presented);
+    await page.waitForTimeout(100);  // no second frame follows
+    const s = await stats(page);
+    check(s.presented === presented + 1 && s.paused,
+        `a step ${what} drew ${s.presented - presented} frames (paused: ${s.paused})`);
+    const t = await page.evaluate(() => drelPage.shownSeconds());
+    differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, t));
+    check(differing === 0, `a step ${what}: ${differing} pixels differ at ${t} s`);
+    const now = await canvasPicture(page);
+    check(what === 'on' ? now !== before : now === before,
+        `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
+  }
+  await page.close();
+}
+
 async function attractCase(browser, server) {
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   // A seed whose attract mode ends the ticker after 5.84 s of show time with a key.
   await page.goto(`${server.url}?attract&seed=32&autoplay`);
   await statsAre(page, {state: 'running'});
@@ -519,7 +594,7 @@ async function main() {
   const executablePath = argument('--chromium');
   const cases = {
     show: showCase, settings: settingsCase, attract: attractCase, offline: offlineCase,
-    devices: devicesCase,
+    devices: devicesCase, moments: momentsCase,
   };
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
@@ -535,7 +610,7 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({executablePath, args, timeout: 30000});
   try {
-    await cases[name](browser, server, name === 'settings' ? argument('--capture') : folder);
+    await cases[name](browser, server, ['settings', 'moments'].includes(name) ? argument('--capture') : folder);
   } finally {
     await browser.close();
     await server.close();

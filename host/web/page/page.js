@@ -70,6 +70,11 @@ const drelPage = (() => {
     scale: '',
   };
   let fpsCount = 0, fpsSince = performance.now();
+  // What happens, for the page's other scripts (captions, timeline, the embedding API): 'present'
+  // (a frame drawn), 'act' ({name, seconds, live}: an act begins; not live while a replay goes
+  // to a moment), 'paused' ({paused}), 'ended' (the show has ended), 'cue' (a caption changed).
+  const hooks = new EventTarget();
+  const emit = (type, detail) => hooks.dispatchEvent(new CustomEvent(type, {detail}));
 
   let audio = null;    // the AudioContext, once started
   let speaker = null;  // its AudioWorkletNode
@@ -162,6 +167,7 @@ const drelPage = (() => {
     say(value ? reason[by] ?? words.paused : '');
     showControls();
     wakeAll();
+    emit('paused', {paused: value});
   }
   function togglePaused() {
     if (!running) begin();
@@ -307,7 +313,49 @@ const drelPage = (() => {
   }
 
   const page = {
-    stats,
+    stats, hooks, language,
+    isPaused: () => paused,
+    isRunning: () => running,
+    isMuted: () => muted,
+    volume: () => Number(volumeSlider.value),
+    // Plays: starts the show (at the start screen) or goes on where it is paused.
+    play() {
+      if (!running) begin();
+      else if (paused) setPaused(false, 'user');
+    },
+    pause() {
+      if (running && !paused) setPaused(true, 'user');
+    },
+    setPaused, setMuted, say, emit,
+    togglePaused,
+    // The volume slider's value, 0 to 100, as the slider itself sets it.
+    setVolume(value) {
+      volumeSlider.value = String(value);
+      volumeSlider.dispatchEvent(new Event('input'));
+    },
+    // Goes to show time `seconds` of the running show by replaying it with the keys typed so far
+    // (the module keeps it within what is known); paused there when the show is paused.
+    seek(seconds) {
+      if (!running || !window.Module?._drel_seek) return;
+      Module._drel_seek(seconds, paused ? 0 : 1);
+      wakeAll();
+    },
+    // Paused, one drawn frame on (1) or back (-1).
+    step(direction) {
+      if (!running || !paused) return;
+      Module._drel_step(direction);
+      wakeAll();
+    },
+    // The show time of the frame on the canvas; -1 between shows.
+    shownSeconds() {
+      return window.Module?._drel_shown_seconds ? Module._drel_shown_seconds() : -1;
+    },
+    // How far the show may be gone to in seconds; Infinity when its keys are all known; -1
+    // between shows.
+    knownSeconds() {
+      const known = window.Module?._drel_known_seconds ? Module._drel_known_seconds() : -2;
+      return known === -1 ? Infinity : Math.max(known, -1);
+    },
     // The page's own settings, read by the module from the URL before the show waits to start.
     settings(mute, volume, play) {
       muteWanted = mute;
@@ -334,6 +382,10 @@ const drelPage = (() => {
       running = false;
       if (paused) setPaused(false, '');
       showControls();
+      emit('ended');
+    },
+    act(name, seconds, live) {
+      emit('act', {name, seconds, live});
     },
     // The module paused itself (at the show time of --pause-at).
     pausedByShow() {
@@ -368,6 +420,7 @@ const drelPage = (() => {
         fpsCount = 0;
         fpsSince = now;
       }
+      emit('present');
     },
     // Samples from show-time sample `first` on; copied, since the module's memory is reused.
     sound(samples, first) {
@@ -414,4 +467,3 @@ const drelPage = (() => {
   return page;
 })();
 
-window.drelvanomira = drelPage;

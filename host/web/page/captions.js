@@ -1,0 +1,2 @@
+// The captions: placeholder until the show's cues reach the page.
+'use strict';
