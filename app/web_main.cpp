@@ -1,6 +1,6 @@
 // drelvanomira (web): the show in the browser page. Its settings are the page's URL parameters as
 // the desktop's option words (host/web/page_options.hpp); a bad one shows one line on the page
-// and no show starts. Otherwise waits for the page's start screen to be clicked (browsers start
+// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise waits for the page's start screen to be clicked (browsers start
 // sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
 // the local time of day unless --clock sets it, and offers it again when it has ended (with
 // --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/common/moment.hpp"
@@ -34,6 +35,12 @@ namespace {
   // Going to a moment, the page starts at once, as it does with autoplay.
   webhost::TellSettings(options->mute, options->volume.value_or(100),
                         options->autoplay || options->at.has_value());
+  for (const auto& [kind, names] : {std::pair{webhost::Message::Unknown, &options->unknown},
+                                    std::pair{webhost::Message::Repeated, &options->repeated}}) {
+    std::string lines;
+    for (const std::string& name : *names) lines += (lines.empty() ? "" : "\n") + name;
+    if (!lines.empty()) webhost::ShowMessage(kind, lines);
+  }
   return options;
 }
 

@@ -44,14 +44,28 @@ std::string_view NameOf(std::string_view word) {
   return word.substr(0, word.find('='));
 }
 
-// Drops the words of unknown names and spells a flag's `=1` as the flag; nullopt when the word
-// is a flag's `=0`, or passed over.
+void NoteOnce(std::vector<std::string>& names, std::string_view name) {
+  if (std::find(names.begin(), names.end(), name) == names.end()) names.emplace_back(name);
+}
+
+// Drops the words of unknown names and the repeats of a name already given (noting both), and
+// spells a flag's `=1` as the flag; nullopt when the word is a flag's `=0`, or passed over.
 std::optional<std::string> AsOptionWord(const std::string& word,
-                                        const std::vector<hostcommon::Option>& table) {
+                                        const std::vector<hostcommon::Option>& table,
+                                        std::vector<std::string_view>& given, PageOptions& o) {
   const std::string_view name = NameOf(word);
   const auto row = std::find_if(table.begin(), table.end(),
-                                [name](const hostcommon::Option& o) { return o.name == name; });
-  if (row == table.end()) return std::nullopt;
+                                [name](const hostcommon::Option& r) { return r.name == name; });
+  if (row == table.end()) {
+    NoteOnce(o.unknown, name);
+    return std::nullopt;
+  }
+  // --keys adds to the script each time; any other option given again is a repeat.
+  if (row->name != "keys" && std::find(given.begin(), given.end(), row->name) != given.end()) {
+    NoteOnce(o.repeated, name);
+    return std::nullopt;
+  }
+  given.push_back(row->name);
   const std::size_t equals = word.find('=');
   if (!row->form.empty() || equals == std::string::npos) return word;
   const std::string_view value = std::string_view(word).substr(equals + 1);
@@ -69,8 +83,9 @@ std::optional<PageOptions> ParsePageOptions(const std::vector<std::string>& word
   PageOptions options;
   const std::vector<hostcommon::Option> table = PageOptionTable(options);
   std::vector<std::string> known;
+  std::vector<std::string_view> given;
   for (const std::string& word : words)
-    if (auto kept = AsOptionWord(word, table)) known.push_back(std::move(*kept));
+    if (auto kept = AsOptionWord(word, table, given, options)) known.push_back(std::move(*kept));
   const hostcommon::OptionWords parsed = hostcommon::ParseOptions(table, known);
   error = parsed.fault;
   if (!error.empty()) return std::nullopt;

@@ -8,7 +8,10 @@
 // no or off) leaves it out. --autoplay starts at once, muted (browsers allow sound only after a
 // gesture); --pause-at T pauses the show at show time T with the frame shown then, for stills and
 // the page's tests; --at T goes to show time T of the show at once, replaying it there at full
-// speed, and shows that frame paused, ready to play on (a link to a moment). Parameters the page has no option for (a link tracker's, say) are passed over.
+// speed, and shows that frame paused, ready to play on (a link to a moment). Parameters the page
+// has no option for (a misspelt one, a link tracker's) and the repeats of one given more than once
+// (but --keys, whose scripts add up) are passed over, and named in `unknown` and `repeated` so that
+// the page can say so; the show plays with the rest.
 // Kept apart from the module's main() so that the parsing stays out of the code asyncify
 // instruments (whatever can reach a sleep in the browser).
 #pragma once
@@ -34,6 +37,8 @@ struct PageOptions {
   bool mute = false;
   std::optional<int> volume;  // per cent; the show's usual level (100) when not given
   bool autoplay = false;
+  std::vector<std::string> unknown;   // names passed over, in the order given
+  std::vector<std::string> repeated;  // names given more than once (the first counts), once each
 };
 
 // The words after the program's name; nullopt on a fault, with `error` naming it in one line.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -16,8 +17,10 @@
 // The page's side of the seam, in page.js.
 EM_ASYNC_JS(void, drel_wait_start, (), { await drelPage.waitForStart(); });
 EM_ASYNC_JS(void, drel_sleep, (double ms), { await drelPage.sleep(ms); });
-EM_JS(void, drel_present, (const std::uint8_t* rgba, int bytes),
-      { drelPage.present(HEAPU8.subarray(rgba, rgba + bytes)); });
+// A run of rows of RGBA pixels, 640 x 4 = 2560 bytes a row, for the canvas's rows from `top`.
+EM_JS(void, drel_present, (const std::uint8_t* rgba, int top, int rows),
+      { drelPage.present(HEAPU8.subarray(rgba, rgba + rows * 2560), top, rows); });
+EM_JS(void, drel_presented, (), { drelPage.presented(); });
 EM_JS(void, drel_sound, (const float* samples, int count, double first),
       { drelPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), first); });
 EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
@@ -185,22 +188,50 @@ void WebHost::PlayTone(const screen::ToneEvent& tone) {
   synth_.Add(tone);
 }
 
+// Only the rows whose picture changed are converted and handed to the canvas: of the rows the
+// machine reports drawn, those that differ from the kept frame; every row when the palette
+// changed (or for a show's first frame). Runs of changed rows closer than kRowGap go over as one.
 void WebHost::Present(const screen::Frame& frame) {
-  if (haveFrame_ && frame.palette == lastPalette_ && frame.pixels == *lastPixels_) return;
+  constexpr int kRowGap = 8;
   // A frame after the show time to pause at waits, paused, until play goes on.
   if (pauseAfter_ && frame.time > *pauseAfter_ && haveFrame_) {
     PauseItself();
     if (!Pace(frame.time)) throw screen::ShowStopped{};
   }
-  *lastPixels_ = frame.pixels;
+  const bool everyRow = !haveFrame_ || frame.palette != lastPalette_;
   lastPalette_ = frame.palette;
   haveFrame_ = true;
+  // Little-endian words of 0xAABBGGRR: the canvas's red, green, blue, alpha bytes.
+  std::array<std::uint32_t, screen::kAttributes> colours{};
+  for (int a = 0; a < screen::kAttributes; ++a)
+    colours[static_cast<std::size_t>(a)] = screen::ToRgbaPixel(frame.palette.Get(a));
+  int top = -1;
+  int bottom = -1;  // the run of rows waiting to be handed over: [top, bottom)
+  const auto handOver = [&] {
+    if (top < 0) return;
+    drel_present(reinterpret_cast<const std::uint8_t*>(rgba_.data() + top * screen::kWidth), top,
+                 bottom - top);
+    top = -1;
+  };
+  (everyRow ? screen::kEveryRow : frame.changed).ForEachRun([&](int from, int to) {
+    for (int y = from; y < to; ++y) {
+      const auto at = static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+      const std::uint8_t* now = frame.pixels.data() + at;
+      std::uint8_t* kept = lastPixels_->data() + at;
+      if (!everyRow && std::memcmp(kept, now, screen::kWidth) == 0) continue;
+      std::memcpy(kept, now, screen::kWidth);
+      std::uint32_t* out = rgba_.data() + at;
+      for (int x = 0; x < screen::kWidth; ++x) out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
+      if (top >= 0 && y - bottom >= kRowGap) handOver();
+      if (top < 0) top = y;
+      bottom = y + 1;
+    }
+  });
+  if (top < 0 && bottom < 0) return;  // nothing on the screen changes
+  handOver();
   shown_ = frame.time;
   if (stepping_) EndStep(frame.time);
-  // Little-endian words of 0xAABBGGRR: the canvas's red, green, blue, alpha bytes.
-  screen::ToRgba(frame.pixels, frame.palette, rgba_.data());
-  drel_present(reinterpret_cast<const std::uint8_t*>(rgba_.data()),
-               static_cast<int>(rgba_.size() * sizeof(std::uint32_t)));
+  drel_presented();
 }
 
 void WaitForStart() {

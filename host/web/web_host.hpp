@@ -123,8 +123,9 @@ void SetFutureKnown(bool known);
 double SecondsSinceMidnight();
 // The page's own settings: sound muted, its volume in per cent, and whether it starts at once.
 void TellSettings(bool mute, int volume, bool autoplay);
-// What the page's message area says: a bad setting (the show cannot start; `text` says why).
-enum class Message { Refused = 1 };
+// What the page's message area says: a bad setting (the show cannot start; `text` says why), or
+// the names of settings passed over, one a line: unknown ones, and ones given more than once.
+enum class Message { Refused = 1, Unknown = 2, Repeated = 3 };
 void ShowMessage(Message kind, std::string_view text);
 
 }  // namespace webhost

@@ -1,9 +1,11 @@
 // The page's settings from its URL's words: the shared parsers' forms, flags written with a
-// value, unknown names passed over, and one line for each bad value.
+// value, unknown and repeated names passed over and named, and one line for each bad value.
 #include "host/web/page_options.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,33 @@ TEST(PageOptions, FlagsWithAValueAndUnknownNames) {
     ASSERT_TRUE(options) << c.words[0] << ": " << error;
     EXPECT_EQ(options->mute, c.mute) << c.words[0];
     EXPECT_EQ(options->autoplay, c.autoplay) << c.words[0];
+  }
+}
+
+// Misspelt and foreign names and the repeats of a name are passed over and named once each; the
+// first of a repeated setting counts, and the rest of the words still take effect.
+TEST(PageOptions, UnknownAndRepeatedNamesAreNamedAndPassedOver) {
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> unknown, repeated;
+    std::optional<std::int64_t> seed;
+    bool mute;
+  };
+  const Case cases[] = {
+      {{"--sead=7", "--mutee", "--volumen=5", "--seed=3"}, {"sead", "mutee", "volumen"}, {}, 3,
+       false},
+      {{"--seed=1", "--seed=2", "--seed=x", "--mute"}, {}, {"seed"}, 1, true},
+      {{"--mute=0", "--mute", "--sead", "--sead=2"}, {"sead"}, {"mute"}, std::nullopt, false},
+      {{"--keys=1:a", "--keys=2:b", "--seed=4"}, {}, {}, 4, false},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto options = Parse(c.words, error);
+    ASSERT_TRUE(options) << c.words[0] << ": " << error;
+    EXPECT_EQ(options->unknown, c.unknown) << c.words[0];
+    EXPECT_EQ(options->repeated, c.repeated) << c.words[0];
+    EXPECT_EQ(options->seed, c.seed) << c.words[0];
+    EXPECT_EQ(options->mute, c.mute) << c.words[0];
   }
 }
 

@@ -357,10 +357,10 @@ async function settingsCase(browser, server, capture) {
   await statsAre(page, {gain: 0});
   check(await page.getAttribute('#mute', 'aria-pressed') === 'true', 'mute not shown as pressed');
 
-  // Embedded as the README shows it: 640x640 holds the picture at scale 1 and the control bar,
+  // Embedded as the README shows it: 640x680 holds the picture at scale 1 and the control bar,
   // and autoplay starts it muted.
   await page.setContent(`<iframe src="${server.url}?autoplay&attract&loop" width="640" ` +
-      'height="640" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
+      'height="680" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
       'style="border: 0"></iframe>');
   const embedded = page.frames()[1];
   await embedded.waitForFunction(() => window.drelvanomira?.stats.presented > 0);

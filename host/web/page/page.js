@@ -11,6 +11,10 @@
 // the sound. The page's words follow the browser's language (Lithuanian or English). Opened from
 // a file it says how to serve it; served, it registers its service worker (sw.js) so that it
 // plays offline.
+// Keys: Tab and Shift+Tab always move the focus and never reach the show; the show takes keys
+// only while its picture has the focus (a button in the control bar gives it back); controls keep
+// their own keys. Paused, hidden or between shows the page is idle: no frame or timer loop, the
+// AudioContext suspended. A new version waiting in the service worker is offered in one line.
 // Limits: one show at a time; without AudioWorklet (an insecure origin) the show runs silent.
 'use strict';
 
@@ -20,7 +24,8 @@ const drelPage = (() => {
   const canvas = $('screen'), stage = $('stage'), start = $('start'), startText = $('start-text');
   const statusLine = $('status'), touchKeys = $('touch-keys');
   const playButton = $('play'), restartButton = $('restart'), muteButton = $('mute');
-  const volumeSlider = $('volume'), fullButton = $('fullscreen');
+  const volumeSlider = $('volume'), fullButton = $('fullscreen'), toPicture = $('to-picture');
+  const startButton = $('start-button');
   const context2d = canvas.getContext('2d', {alpha: false});
   const image = context2d.createImageData(kWidth, kHeight);
 
@@ -40,6 +45,13 @@ const drelPage = (() => {
       fileAfter: ', and open http://127.0.0.1:8000/',
       refused: 'A setting in the address is wrong: ',
       failed: 'The show could not load: ',
+      picture: 'Drelvanomira, the show: its keys work while it has the focus',
+      toPicture: 'Show keys: click the picture or press Enter on it',
+      left: 'Left arrow', right: 'Right arrow', help: 'Question mark',
+      update: 'a new version is ready: ', reload: 'reload',
+      unknown: 'Not settings of this page, passed over: ',
+      repeated: 'Given more than once (the first counts): ',
+      characters: 'characters',
     },
     lt: {
       loading: 'Kraunama...', start: 'Spustelėkite, kad prasidėtų.',
@@ -57,6 +69,13 @@ const drelPage = (() => {
       fileAfter: ', ir atverkite http://127.0.0.1:8000/',
       refused: 'Netinkamas nustatymas adrese: ',
       failed: 'Nepavyko įkelti: ',
+      picture: 'Drelvanomira, pasirodymas: jo klavišai veikia, kai jis turi fokusą',
+      toPicture: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
+      left: 'Rodyklė kairėn', right: 'Rodyklė dešinėn', help: 'Klaustukas',
+      update: 'paruošta nauja versija: ', reload: 'įkelti iš naujo',
+      unknown: 'Ne šio puslapio nustatymai, praleisti: ',
+      repeated: 'Nurodyti kelis kartus (galioja pirmasis): ',
+      characters: 'ženklų',
     },
   };
   const language = /^lt\b/i.test(navigator.language || '') ? 'lt' : 'en';
@@ -65,9 +84,9 @@ const drelPage = (() => {
 
   // What the page has done, for its test and for anyone curious (window.drelvanomira.stats).
   const stats = {
-    state: 'loading', presented: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0, audio: 'off',
-    underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false, pausedBy: '', message: '',
-    scale: '',
+    state: 'loading', presented: 0, rowsUploaded: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0,
+    audio: 'off', underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
+    pausedBy: '', message: '', scale: '', typed: 0, notices: [],
   };
   let fpsCount = 0, fpsSince = performance.now();
   // What happens, for the page's other scripts (captions, timeline, the embedding API): 'present'
@@ -84,8 +103,9 @@ const drelPage = (() => {
   let paused = false, pausedBy = '';
   let muted = false, muteWanted = false, autoplay = false;
   let soundLocked = false;  // autoplay's mute, until the first gesture
+  const pausedWatchers = [];
 
-  // The words of the controls and the touch keys.
+  // The words of the controls, the touch keys and the picture.
   $('controls').setAttribute('aria-label', words.controls);
   touchKeys.setAttribute('aria-label', words.touchKeys);
   for (const [element, word] of [[restartButton, 'restart'], [muteButton, 'mute'],
@@ -93,8 +113,13 @@ const drelPage = (() => {
     element.setAttribute('aria-label', words[word]);
     element.title = words[word];
   }
+  canvas.setAttribute('aria-label', words.picture);
+  toPicture.textContent = words.toPicture;
   touchKeys.querySelector('[data-word=anyKey]').textContent = words.anyKey;
+  for (const [key, word] of [['ArrowLeft', 'left'], ['ArrowRight', 'right'], ['?', 'help']])
+    touchKeys.querySelector(`[data-key="${key}"]`).setAttribute('aria-label', words[word]);
   startText.textContent = words.loading;
+  startButton.textContent = words.start;
   $('flash-note').textContent = words.flash;
 
   // The picture's size in the stage: the largest whole scale of device pixels when it fills at
@@ -125,9 +150,30 @@ const drelPage = (() => {
     stats.message = text;
   }
 
+  // A line above the player that stays until the page is left (a setting passed over, a new
+  // version); `parts` are text and elements. Returns the line.
+  function notice(kind, ...parts) {
+    const line = document.createElement('p');
+    line.dataset.kind = kind;
+    line.append(...parts);
+    $('notices').append(line);
+    stats.notices.push(kind);
+    return line;
+  }
+
+  // A value of the address as the page shows it: long ones cut short, with their length.
+  function shortened(text) {
+    return text.length <= 64 ? text : `${text.slice(0, 48)}… (${text.length} ${words.characters})`;
+  }
+
   function wakeAll() {
     for (const wake of [...wakers]) wake();
   }
+
+  // ---- The control bar. Every control is a native button or input in #controls, in the Tab
+  // order where it stands; the show's keys never reach it (only the picture types into the
+  // show), so a control keeps its own keys: Space and Enter on buttons, arrows on the slider.
+  // A new control is added with addControl and reflects the page's state in its own listener.
 
   // The control bar's state as it is shown and as screen readers hear it.
   function showControls() {
@@ -138,6 +184,18 @@ const drelPage = (() => {
     muteButton.setAttribute('aria-pressed', String(muted));
     muteButton.textContent = muted ? '\u2298' : '\u266A';
     fullButton.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
+  }
+
+  // Puts `element` into the control bar before the button that gives the picture its focus (so
+  // that it follows the page's own controls in the Tab order), labelled `label` as it is heard
+  // and shown as a tooltip. Returns the element.
+  function addControl(element, label) {
+    if (label) {
+      element.setAttribute('aria-label', label);
+      element.title = label;
+    }
+    toPicture.before(element);
+    return element;
   }
 
   function volumeGain() {
@@ -154,6 +212,19 @@ const drelPage = (() => {
     showControls();
   }
 
+  // ---- The paused, idle state. Paused (or between shows) the page draws nothing, wakes for
+  // nothing (the module's sleep waits for a wake, never a timer or a frame) and the AudioContext
+  // is suspended, so that the audio thread stops too; resumed, the worklet plays on from where
+  // it held.
+
+  // Suspends the sound while the show does not run; resumes it when it does.
+  function idleAudio() {
+    if (!audio || soundLocked) return;
+    const wanted = running && !paused;
+    const change = wanted ? audio.resume() : audio.suspend();
+    change.then(() => { stats.audio = audio.state; }, () => {});
+  }
+
   // Pauses or resumes: the module holds show time at its next turn, the worklet its sound.
   // `by` says why: 'user', 'hidden', 'motion', or 'show' (the module paused itself).
   function setPaused(value, by) {
@@ -163,9 +234,11 @@ const drelPage = (() => {
     stats.pausedBy = pausedBy;
     if (by !== 'show' && window.Module?._drel_set_paused) Module._drel_set_paused(value ? 1 : 0);
     if (speaker) speaker.port.postMessage({hold: value});
+    idleAudio();
     const reason = {hidden: words.hidden, motion: words.motion};
     say(value ? reason[by] ?? words.paused : '');
     showControls();
+    for (const watcher of pausedWatchers) watcher(value, pausedBy);
     wakeAll();
     emit('paused', {paused: value});
   }
@@ -191,38 +264,55 @@ const drelPage = (() => {
     startAudio().then(() => {
       if (!muteWanted) setMuted(false);
       if (stats.message === words.soundOff) say('');
+      idleAudio();
     });
   }
   document.addEventListener('pointerdown', unlockSound, true);
   document.addEventListener('keydown', unlockSound, true);
 
-  // Hands a key press to the module, typed into the show when `type`; says what it was: 0
-  // nothing for the show, 1 a key of the show, 2 the full-screen toggle, 3 the pause toggle.
+  // ---- Keys and the focus. Hands a key press to the module, typed into the show when `type`;
+  // says what it was: 0 nothing for the show, 1 a key of the show, 2 the full-screen toggle,
+  // 3 the pause toggle.
   function press(key, modifiers, type) {
     Module.stringToUTF8(key, Module._drel_key_buffer(), 64);
-    return Module._drel_key(modifiers, type ? 1 : 0);
+    const action = Module._drel_key(modifiers, type ? 1 : 0);
+    if (type && action === 1) ++stats.typed;
+    return action;
   }
-  // Keys go to the show while the canvas has the focus; the Pause key works wherever it is. The
-  // browser keeps its own handling of every key the show does not take.
+  // Keys go to the show while the picture has the focus; the Pause key works wherever it is.
+  // Tab is the browser's, always. The browser keeps its own handling of every key the show does
+  // not take, and of every key pressed on a control.
   document.addEventListener('keydown', (event) => {
-    if (!running) return;
-    const onCanvas = event.target === canvas;
+    if (!running || event.key === 'Tab') return;
+    const onPicture = event.target === canvas;
     const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
-    const action = press(event.key, modifiers, onCanvas && !paused);
+    const action = press(event.key, modifiers, onPicture && !paused);
     if (action === 3) togglePaused();
-    else if (action === 2 && onCanvas) toggleFullScreen();
-    else if (action !== 1 || !onCanvas) return;
+    else if (action === 2 && onPicture) toggleFullScreen();
+    else if (action !== 1 || !onPicture) return;
     event.preventDefault();
     wakeAll();
   });
+  // The picture takes the show's keys; gives it the focus (a click on the stage does too).
+  function focusPicture() {
+    canvas.focus();
+  }
+  // While the show runs and the picture lacks the focus, a button says how to give it back.
+  function showFocusHint() {
+    toPicture.classList.toggle('unneeded', !running || document.activeElement === canvas);
+  }
+  canvas.addEventListener('focus', showFocusHint);
+  canvas.addEventListener('blur', showFocusHint);
+  toPicture.addEventListener('click', focusPicture);
+  stage.addEventListener('pointerdown', () => {
+    if (running) focusPicture();
+  });
+
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     else document.documentElement.requestFullscreen().catch(() => {});
   }
   document.addEventListener('fullscreenchange', showControls);
-  stage.addEventListener('pointerdown', () => {
-    if (running) canvas.focus();
-  });
 
   playButton.addEventListener('click', togglePaused);
   restartButton.addEventListener('click', restart);
@@ -280,6 +370,13 @@ const drelPage = (() => {
     }
   }
 
+  // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
+  // order and the accessibility tree); its button starts the show.
+  function showStart(shown) {
+    start.hidden = !shown;
+    for (const part of [$('player'), $('controls')]) part.inert = shown;
+  }
+
   // Starts the show: from the start screen's click, the play button, or at once (autoplay).
   function begin(event) {
     if (!startResolve) return;
@@ -287,8 +384,8 @@ const drelPage = (() => {
     const resolve = startResolve;
     startResolve = null;
     const audioStarted = startAudio();  // created inside the gesture, as browsers require
-    start.hidden = true;
-    canvas.focus();
+    showStart(false);
+    focusPicture();
     // The show starts when the sound is ready, or after a short while without it.
     Promise.race([audioStarted, new Promise((r) => setTimeout(r, 1500))]).then(() => {
       running = true;
@@ -297,25 +394,33 @@ const drelPage = (() => {
         setPaused(true, 'motion');
       else if (document.visibilityState === 'hidden') setPaused(true, 'hidden');
       else showControls();
+      showFocusHint();
       resolve();
     });
   }
   start.addEventListener('click', begin);
-  start.addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' || event.key === ' ') begin(event);
-  });
 
   function refuse(text) {
     stats.state = 'refused';
     startText.textContent = text;
-    start.hidden = false;
+    startButton.hidden = true;
+    showStart(true);
     start.style.cursor = 'default';
   }
 
   const page = {
     stats, hooks, language,
+    // For other parts of the page: the control bar, the picture's focus and the paused state.
+    controls: $('controls'),
+    addControl,
+    focusPicture,
     isPaused: () => paused,
     isRunning: () => running,
+    setPaused: (value) => {
+      if (running) setPaused(value, 'user');
+    },
+    // `watcher(paused, by)` is called whenever the show pauses or resumes.
+    onPausedChange: (watcher) => pausedWatchers.push(watcher),
     isMuted: () => muted,
     volume: () => Number(volumeSlider.value),
     // Plays: starts the show (at the start screen) or goes on where it is paused.
@@ -326,8 +431,7 @@ const drelPage = (() => {
     pause() {
       if (running && !paused) setPaused(true, 'user');
     },
-    setPaused, setMuted, say, emit,
-    togglePaused,
+    setMuted, say, emit,
     // The volume slider's value, 0 to 100, as the slider itself sets it.
     setVolume(value) {
       volumeSlider.value = String(value);
@@ -367,21 +471,25 @@ const drelPage = (() => {
     },
     // The show waits for the start screen's click, or starts at once with autoplay.
     waitForStart() {
-      startText.textContent = stats.presented ? words.again : words.start;
+      startText.textContent = '';
+      startButton.textContent = stats.presented ? words.again : words.start;
+      startButton.hidden = false;
       stats.state = stats.presented ? 'ended' : 'ready';
       const waiting = new Promise((resolve) => { startResolve = resolve; });
       if (autoplay && !stats.presented) {
         begin();
       } else {
-        start.hidden = false;
-        start.focus();
+        showStart(true);
+        startButton.focus();
       }
       return waiting;
     },
     showEnded() {
       running = false;
       if (paused) setPaused(false, '');
+      idleAudio();
       showControls();
+      showFocusHint();
       emit('ended');
     },
     act(name, seconds, live) {
@@ -391,10 +499,22 @@ const drelPage = (() => {
     pausedByShow() {
       setPaused(true, 'show');
     },
-    // A bad setting (kind 1): no show starts.
+    // A bad setting (kind 1): no show starts. Settings passed over (kind 2: unknown, kind 3:
+    // repeated), their names one a line: a notice, and the show plays with the rest.
     message(kind, text) {
-      if (kind === 1) refuse(words.refused + text);
+      if (kind === 1) {
+        let shown = text;
+        for (const value of new URLSearchParams(location.search).values())
+          if (value.length > 64) shown = shown.split(value).join(shortened(value));
+        refuse(words.refused + shown);
+      } else {
+        const names = text.split('\n').map((name) => `"${shortened(name)}"`).join(', ');
+        notice(kind === 2 ? 'unknown' : 'repeated', (kind === 2 ? words.unknown : words.repeated) +
+            names);
+      }
     },
+    // Sleeps `ms`, or less: until a timer, the next animation frame, or a wake (a key press, the
+    // worklet's tick, a pause or resume). Paused, only a wake ends it: the page is idle.
     sleep(ms) {
       return new Promise((resolve) => {
         let timer = 0, frame = 0;
@@ -405,13 +525,19 @@ const drelPage = (() => {
           resolve();
         };
         wakers.add(wake);
+        if (paused) return;
         timer = setTimeout(wake, ms);
-        if (!paused) frame = requestAnimationFrame(wake);
+        frame = requestAnimationFrame(wake);
       });
     },
-    present(rgba) {
-      image.data.set(rgba);
-      context2d.putImageData(image, 0, 0);
+    // Rows `top` .. `top + rows` of the picture, RGBA, at the same rows of the canvas.
+    present(rgba, top, rows) {
+      image.data.set(rgba, top * kWidth * 4);
+      context2d.putImageData(image, 0, 0, 0, top, kWidth, rows);
+      stats.rowsUploaded += rows;
+    },
+    // The frame whose changed rows were presented is complete.
+    presented() {
       ++stats.presented;
       ++fpsCount;
       const now = performance.now();
@@ -436,6 +562,32 @@ const drelPage = (() => {
     },
   };
   showControls();
+  showStart(true);
+
+  // ---- Updates. A new build's service worker installs beside the running one and waits; the
+  // page offers it in one line, whose button lets it take over and reloads the page with it.
+  function offerUpdate(worker) {
+    if (!worker || !navigator.serviceWorker.controller || $('notices').querySelector('[data-kind=update]'))
+      return;
+    const button = Object.assign(document.createElement('button'),
+        {type: 'button', textContent: words.reload});
+    button.addEventListener('click', () => {
+      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
+      worker.postMessage('take over');
+    });
+    notice('update', words.update, button);
+  }
+  async function watchForUpdates() {
+    const registration = await navigator.serviceWorker.register('sw.js');
+    offerUpdate(registration.waiting);
+    registration.addEventListener('updatefound', () => {
+      const worker = registration.installing;
+      worker?.addEventListener('statechange', () => {
+        if (worker.state === 'installed') offerUpdate(worker);
+      });
+    });
+    registration.update().catch(() => {});  // offline: the cached page plays on
+  }
 
   if (location.protocol === 'file:') {
     stats.state = 'file';
@@ -460,7 +612,7 @@ const drelPage = (() => {
     script.onerror = () => refuse(words.failed + script.src);
     document.body.append(script);
     if ('serviceWorker' in navigator) {
-      navigator.serviceWorker.register('sw.js').catch(
+      watchForUpdates().catch(
           (error) => console.warn('Drelvanomira will not play offline:', error.message));
     }
   }

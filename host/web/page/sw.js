@@ -1,7 +1,10 @@
 // The page's service worker: keeps the page's files in a cache named after this build, so that
 // once loaded the page plays offline and can be added to a home screen. Only same-origin GETs are
 // answered: from the cache first (a navigation by its path, whatever its parameters), else from
-// the network, whose answer is kept. A new build has a new name; its caches replace the old ones.
+// the network, whose answer is kept. A new build has a new name. Its files are fetched from the
+// server, never from the browser's HTTP cache (which may hold an older build's); it then waits
+// until the page lets it take over (or no page of the old one is open), and on taking over it
+// removes the older builds' caches.
 'use strict';
 
 const kCache = 'drelvanomira-@PAGE_VERSION@';
@@ -12,9 +15,12 @@ const kFiles = ['./', 'index.html', 'page.js', 'captions.js', 'timeline.js', 'mo
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kCache);
-    await cache.addAll(kFiles);
-    await self.skipWaiting();
+    await cache.addAll(kFiles.map((file) => new Request(file, {cache: 'reload'})));
   })());
+});
+
+self.addEventListener('message', (event) => {
+  if (event.data === 'take over') self.skipWaiting();
 });
 
 self.addEventListener('activate', (event) => {
