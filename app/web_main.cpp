@@ -1,8 +1,9 @@
 // drelvanomira (web): the show in the browser page. Its settings are the page's URL parameters as
 // the desktop's option words (host/web/page_options.hpp); a bad one shows one line on the page
-// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise waits for the page's start screen to be clicked (browsers start
-// sound only after a gesture) or, with autoplay, starts at once; runs the show with the clock at
-// the local time of day unless --clock sets it, and offers it again when it has ended (with
+// and no show starts; unknown and repeated ones are named in a line and the show plays. Otherwise
+// waits for the page's start screen to be clicked (browsers start sound only after a gesture) or,
+// with autoplay, starts at once; runs the show with the clock at the local time of day unless
+// --clock sets it, and offers it again when it has ended (with
 // --loop the next show starts at once, as on the desktop; with --attract the show plays itself).
 // A restart from the page starts the first show again at once; a move to another moment of the
 // show (back along the timeline, a frame back, or --at) replays it there from its start with the
@@ -65,7 +66,8 @@ namespace {
   const auto& typed = host.memory().typed;
   moment.keys.insert(moment.keys.end(), typed.begin(), typed.end());
   hostcommon::SortByTime(moment.keys);
-  if (options.attract) moment.attract.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
+  if (options.attract)
+    moment.attract.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
   std::string words;
   if (start.seed) words = "seed=" + std::to_string(*start.seed) + "\n";
   words += "clock=" + hostcommon::ClockText(start.clockStart);

@@ -36,9 +36,8 @@ std::string ClockText(double secondsSinceMidnight) {
   constexpr double kDay = 24 * 60 * 60 * 100;
   // A reading of HH:MM:SS.hh may fall a rounding error short of its hundredth: it is that one.
   const double hundredths = std::floor(secondsSinceMidnight * 100 + 1e-6);
-  const auto h = static_cast<int>(std::isfinite(hundredths) && hundredths >= 0
-                                      ? std::fmod(hundredths, kDay)
-                                      : 0);
+  const auto h = static_cast<int>(
+      std::isfinite(hundredths) && hundredths >= 0 ? std::fmod(hundredths, kDay) : 0);
   std::string text = "00:00:00.00";
   const int fields[] = {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
   for (std::size_t i = 0; i < 4; ++i) {

@@ -18,7 +18,8 @@ hostcommon::Option SecondsOption(std::string_view name, std::optional<screen::Sh
   return {std::string(name), "T", [name, &to](Value v) {
             to = hostcommon::ParseShowSeconds(v);
             return to ? std::string()
-                      : hostcommon::BadValue(name, v, "is not a number of seconds from 0 to 1000000");
+                      : hostcommon::BadValue(name, v,
+                                             "is not a number of seconds from 0 to 1000000");
           }};
 }
 

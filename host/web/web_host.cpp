@@ -40,10 +40,10 @@ namespace webhost {
 namespace {
 
 WebHost* gRunning = nullptr;
-bool gPaused = false;   // set by the page
-bool gRestart = false;  // asked by the page; taken by the show's loop
-std::optional<Seek> gSeek;  // likewise
-std::string gAddress;       // the show's option words but its keys
+bool gPaused = false;                               // set by the page
+bool gRestart = false;                              // asked by the page; taken by the show's loop
+std::optional<Seek> gSeek;                          // likewise
+std::string gAddress;                               // the show's option words but its keys
 std::vector<hostcommon::ScriptedKey> gAddressKeys;  // the keys given in the address
 bool gFutureKnown = false;
 
@@ -121,7 +121,7 @@ void WebHost::PauseItself() {
 void WebHost::EndStep(screen::ShowTime now) {
   stepping_ = false;
   soundSent_ = std::max(soundSent_, sound::SampleAt(now));  // the step's sound is not played
-  pace_ = hostcommon::Pacer();  // anchored afresh when play goes on
+  pace_ = hostcommon::Pacer();                              // anchored afresh when play goes on
 }
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
@@ -221,7 +221,8 @@ void WebHost::Present(const screen::Frame& frame) {
       if (!everyRow && std::memcmp(kept, now, screen::kWidth) == 0) continue;
       std::memcpy(kept, now, screen::kWidth);
       std::uint32_t* out = rgba_.data() + at;
-      for (int x = 0; x < screen::kWidth; ++x) out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
+      for (int x = 0; x < screen::kWidth; ++x)
+        out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
       if (top >= 0 && y - bottom >= kRowGap) handOver();
       if (top < 0) top = y;
       bottom = y + 1;

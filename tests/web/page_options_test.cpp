@@ -87,7 +87,10 @@ TEST(PageOptions, UnknownAndRepeatedNamesAreNamedAndPassedOver) {
     bool mute;
   };
   const Case cases[] = {
-      {{"--sead=7", "--mutee", "--volumen=5", "--seed=3"}, {"sead", "mutee", "volumen"}, {}, 3,
+      {{"--sead=7", "--mutee", "--volumen=5", "--seed=3"},
+       {"sead", "mutee", "volumen"},
+       {},
+       3,
        false},
       {{"--seed=1", "--seed=2", "--seed=x", "--mute"}, {}, {"seed"}, 1, true},
       {{"--mute=0", "--mute", "--sead", "--sead=2"}, {"sead"}, {"mute"}, std::nullopt, false},
