@@ -18,6 +18,7 @@
 // Usage: node page_test.mjs --case NAME --page DIR --chromium PATH [--capture PATH]
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page has not been built.
 import {execFileSync} from 'node:child_process';
+import {createServer} from 'node:http';
 import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -467,6 +468,77 @@ async function momentsCase(browser, server, capture) {
     check(what === 'on' ? now !== before : now === before,
         `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
   }
+  await page.close();
+  await embeddedApi(browser, server, capture);
+}
+
+// The embedding API from a page of another origin, by postMessage: commands, the state asked for,
+// and the events of the acts and the end; messages that are not commands, or not from the parent,
+// change nothing.
+async function embeddedApi(browser, server, capture) {
+  const page = await newPage(browser, {viewport: {width: 800, height: 800}, locale: 'en-US'});
+  // Another origin on this machine (its own port): a page served from nowhere may not frame one
+  // on the loopback address.
+  const body = '<!doctype html><title>Parent</title><script>window.got = [];' +
+      'addEventListener("message", (e) => got.push(e.data));</script>' +
+      `<iframe src="${server.url}?${kMomentQuery}&autoplay&mute" width="640" height="680" ` +
+      'allow="autoplay" title="Drelvanomira"></iframe>';
+  const parent = createServer((request, response) =>
+    response.writeHead(200, {'Content-Type': 'text/html'}).end(body));
+  await new Promise((listening) => parent.listen(0, '127.0.0.1', listening));
+  try {
+    await page.goto(`http://127.0.0.1:${parent.address().port}/`);
+    await embeddedApiSteps(page, server, capture);
+  } finally {
+    await new Promise((closed) => parent.close(closed));
+  }
+}
+
+async function embeddedApiSteps(page, server, capture) {
+  const frame = page.frames()[1];
+  await frame.waitForFunction(() => window.drelvanomira?.stats.state === 'running');
+  const post = (message) => page.evaluate((message) =>
+    document.querySelector('iframe').contentWindow.postMessage(message, '*'), message);
+  const frameState = () => frame.evaluate(() => ({t: window.drelvanomira.time,
+    act: window.drelvanomira.act, paused: window.drelvanomira.stats.paused,
+    volume: document.getElementById('volume').value, gain: window.drelvanomira.stats.gain}));
+
+  await post({drelvanomira: 'listen'});
+  await post({drelvanomira: 'pause'});
+  await frame.waitForFunction(() => window.drelvanomira.stats.paused);
+  // Not commands, or not of the right kind: nothing happens, nothing is run.
+  for (const message of [{drelvanomira: 'seek', value: '1; alert(1)'}, {drelvanomira: 'toString'},
+    {drelvanomira: 'constructor'}, 'play', null, {drelvanomira: 'volume', value: NaN}])
+    await post(message);
+  await frame.evaluate(() => window.postMessage({drelvanomira: 'play'}, '*'));  // not the parent
+  await page.waitForTimeout(200);
+  let state = await frameState();
+  check(state.paused && state.volume === '100', `a bad message did something: ${JSON.stringify(state)}`);
+
+  await post({drelvanomira: 'seek', value: 4.25});
+  await frame.waitForFunction(() => window.drelvanomira.time >= 4.25 &&
+      window.drelvanomira.stats.pausedBy === 'show');
+  const differing = await pixelsDiffering(frame, captureShot(capture, kMomentShow, 4.25));
+  check(differing === 0, `${differing} pixels differ after a seek by postMessage`);
+  await post({drelvanomira: 'volume', value: 30});
+  await post({drelvanomira: 'mute', value: false});
+  await post({drelvanomira: 'state'});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'state'));
+  const answer = await page.evaluate(() => got.find((m) => m.drelvanomira === 'state'));
+  check(answer.act === 'flight' && Math.abs(answer.time - 4.25) < 0.05 && answer.paused &&
+        answer.volume === 30 && answer.muted === false, `the state: ${JSON.stringify(answer)}`);
+
+  // Played on from just before the walk, the walk's act; from just before the end, the end and
+  // that the show has ended.
+  await post({drelvanomira: 'play'});
+  await post({drelvanomira: 'seek', value: 6.9});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'act' && m.name === 'walker'));
+  await post({drelvanomira: 'seek', value: 15});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'ended'));
+  const acts = await page.evaluate(() =>
+    got.filter((m) => m.drelvanomira === 'act').map((m) => m.name).join(' '));
+  // The closing was passed over by the replay to 15 s: not told.
+  check(acts === 'walker end', `the acts told: ${acts}`);
   await page.close();
 }
 
