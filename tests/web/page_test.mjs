@@ -469,7 +469,43 @@ async function momentsCase(browser, server, capture) {
         `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
   }
   await page.close();
+  await links(browser, server);
   await embeddedApi(browser, server, capture);
+}
+
+// The links: one to this moment of a show with keys typed into it opens the same frame, paused;
+// the other, to the show, has no moment.
+async function links(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US',
+    permissions: ['clipboard-read', 'clipboard-write']});
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 0.5);
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  await page.getByRole('button', {name: 'Pause'}).click();
+  await statsAre(page, {paused: true});
+  const copied = async (name) => {
+    const before = await page.textContent('#status');
+    await page.getByRole('button', {name, exact: true}).click();
+    await page.waitForFunction((before) => {
+      const now = document.getElementById('status').textContent;
+      return now !== before && now.includes('http');
+    }, before);
+    return page.evaluate(() => navigator.clipboard.readText());
+  };
+  const show = await copied('Link');
+  const params = new URL(show).searchParams;
+  check(params.get('seed') === '5' && params.get('clock') === '12:00:00.00' &&
+        /^\d+(\.\d+)?:Esc$/.test(params.get('keys')) && !params.has('at'),
+      `the link to the show: ${show}`);
+  const here = await copied('Link here');
+  check(new URL(here).searchParams.has('at'), `the link to the moment has no moment: ${here}`);
+  const frame = await canvasPicture(page);
+  await page.goto(here);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  check(await canvasPicture(page) === frame, `the link to the moment opens another frame: ${here}`);
+  await page.close();
 }
 
 // The embedding API from a page of another origin, by postMessage: commands, the state asked for,
