@@ -59,11 +59,11 @@ namespace {
 // show is.
 [[gnu::noinline]] hostcommon::Moment MomentOf(const webhost::PageOptions& options,
                                               const hostcommon::ShowStart& start,
-                                              const webhost::WebHost& host, screen::ShowTime at) {
+                                              const std::vector<hostcommon::ScriptedKey>& typed,
+                                              screen::ShowTime at) {
   hostcommon::Moment moment;
   moment.at = at;
   moment.keys = options.keys;
-  const auto& typed = host.memory().typed;
   moment.keys.insert(moment.keys.end(), typed.begin(), typed.end());
   hostcommon::SortByTime(moment.keys);
   if (options.attract)
@@ -100,6 +100,20 @@ extern "C" [[gnu::noinline]] void drel_run_show() {
   }
 }
 
+// Tells the page the acts of a show whose keys are all known (attract mode, keys in the address)
+// and where it ends, for its timeline to show what lies ahead: the show runs once unseen and
+// unheard, as a replay to a moment past any show's end (it is stopped there if it is still
+// waiting).
+[[gnu::noinline]] void PlanShow(const webhost::PageOptions& options,
+                                const hostcommon::ShowStart& start) {
+  webhost::PlanHost plan;
+  hostcommon::MomentHost replay(plan, MomentOf(options, start, {}, webhost::PlanHost::kLongest));
+  replay.StopWhen(webhost::StopAsked);
+  const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
+  const screen::UseMachine use(*machine);
+  drel_run_show();
+}
+
 int main(int argc, char** argv) {
   const auto options = Settings(argc, argv);
   if (!options) return 2;
@@ -109,6 +123,7 @@ int main(int argc, char** argv) {
   std::optional<webhost::Seek> seek;
   if (options->at) seek = webhost::Seek{*options->at, false};
   webhost::ShowMemory memory;
+  bool planned = false;  // the show's acts ahead told to the page
   for (;;) {
     if (wait) webhost::WaitForStart();
     const screen::ShowTime at = seek ? seek->at : 0;
@@ -117,7 +132,9 @@ int main(int argc, char** argv) {
       host.PauseAfter(at);
     else if (options->pauseAt)
       host.PauseAfter(*options->pauseAt);
-    hostcommon::MomentHost replay(host, MomentOf(*options, start, host, at));
+    if (!planned && (options->attract || !options->keys.empty())) PlanShow(*options, start);
+    planned = true;
+    hostcommon::MomentHost replay(host, MomentOf(*options, start, host.memory().typed, at));
     replay.StopWhen(webhost::StopAsked);
     // The machine holds a whole framebuffer: on the heap, not the module's small stack.
     const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
@@ -131,11 +148,13 @@ int main(int argc, char** argv) {
       seek.reset();  // the first show again, at once
       start = FirstShow(*options);
       memory = {};
+      planned = false;
       continue;
     }
     seek = webhost::TakeSeek();
     if (seek) continue;  // the same show again, to another moment
     memory = {};
+    planned = false;
     if (options->loop) {
       start = hostcommon::NextShow(start, machine->now(), options->clockStart.has_value(),
                                    webhost::SecondsSinceMidnight());

@@ -27,6 +27,8 @@ EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
 EM_JS(void, drel_paused_itself, (), { drelPage.pausedByShow(); });
 EM_JS(void, drel_act, (const char* name, double seconds, int live),
       { drelPage.act(UTF8ToString(name), seconds, live > 0); });
+EM_JS(void, drel_plan, (const char* name, double seconds),
+      { drelPage.plan(UTF8ToString(name), seconds); });
 EM_JS(void, drel_message, (int kind, const char* text),
       { drelPage.message(kind, UTF8ToString(text)); });
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
@@ -233,6 +235,16 @@ void WebHost::Present(const screen::Frame& frame) {
   shown_ = frame.time;
   if (stepping_) EndStep(frame.time);
   drel_presented();
+}
+
+bool PlanHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  (void)now, (void)keyboard;
+  return false;  // reached only at kLongest
+}
+
+void PlanHost::OnAct(std::string_view name, screen::ShowTime t) {
+  const std::string text(name);
+  drel_plan(text.c_str(), screen::ToSeconds(t));
 }
 
 void WaitForStart() {

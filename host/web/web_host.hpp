@@ -98,6 +98,16 @@ class WebHost final : public screen::Host {
   screen::Palette lastPalette_;
 };
 
+// The host of a show run unseen to tell the page its acts ahead (drelPage.plan): it sees
+// nothing until the show ends, and stops it at kLongest.
+class PlanHost final : public screen::Host {
+ public:
+  static constexpr screen::ShowTime kLongest = 900 * screen::kNanosPerSecond;
+  bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
+  void Present(const screen::Frame& frame) override { (void)frame; }
+  void OnAct(std::string_view name, screen::ShowTime t) override;
+};
+
 // Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
 // or, when the page plays at once (autoplay), until the page is ready.
 void WaitForStart();

@@ -425,25 +425,20 @@ async function momentsCase(browser, server, capture) {
   const box = await timeline.boundingBox();
   const length = Number(await timeline.getAttribute('aria-valuemax'));
   check(length >= 13.5, `the timeline is ${length} s long, not as far as played`);
+  // The frame on the canvas is the capture tool's at its own show time, where the move went.
+  const arrived = async (near, what) => {
+    await page.waitForFunction((near) => window.drelvanomira.stats.pausedBy === 'show' &&
+        Math.abs(window.drelvanomira.showSeconds() - near) < 0.06, near);
+    const at = await page.evaluate(() => drelPage.shownSeconds());
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
+    check(differing === 0, `${differing} pixels differ at ${at} s after ${what}`);
+  };
   await page.mouse.click(box.x + box.width * 4.25 / length, box.y + box.height / 2);
-  const clicked = Number(await timeline.getAttribute('aria-valuenow'));
-  check(Math.abs(clicked - 4.25) < 0.1, `the click went to ${clicked} s`);
-  await page.waitForFunction((t) => {
-    const s = window.drelvanomira.showSeconds();
-    return s >= t && s < t + 0.05 && window.drelvanomira.stats.pausedBy === 'show';
-  }, clicked);
-  let differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, clicked));
-  check(differing === 0, `${differing} pixels differ at ${clicked} s after a click on the timeline`);
+  await arrived(4.25, 'a click on the timeline');
   // Home: the first frame, at 0.1 s; two seconds on from there.
   for (const [keys, want] of [[['Home'], 0.1], [['Shift+ArrowRight', 'Shift+ArrowRight'], 2.1]]) {
     for (const key of keys) await timeline.press(key);
-    await page.waitForFunction((t) => {
-      const s = window.drelvanomira.showSeconds();
-      return Math.abs(s - t) < 0.05 && window.drelvanomira.stats.pausedBy === 'show';
-    }, want);
-    const at = await page.evaluate(() => drelPage.shownSeconds());  // the frame on the canvas
-    differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
-    check(differing === 0, `${differing} pixels differ at ${at} s after ${keys} on the timeline`);
+    await arrived(want, keys.join(' '));
   }
   const name = await page.getByRole('slider', {name: 'Time'}).getAttribute('aria-valuetext');
   check(name === '2.1 s, opening', `the timeline says "${name}"`);
@@ -462,12 +457,25 @@ async function momentsCase(browser, server, capture) {
     check(s.presented === presented + 1 && s.paused,
         `a step ${what} drew ${s.presented - presented} frames (paused: ${s.paused})`);
     const t = await page.evaluate(() => drelPage.shownSeconds());
-    differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, t));
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, t));
     check(differing === 0, `a step ${what}: ${differing} pixels differ at ${t} s`);
     const now = await canvasPicture(page);
     check(what === 'on' ? now !== before : now === before,
         `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
   }
+
+  // In attract mode the whole show is known: the timeline shows it to its end, and a move goes
+  // past the point played.
+  await page.goto(`${server.url}?attract&seed=32&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.time > 0.2);
+  const whole = Number(await timeline.getAttribute('aria-valuemax'));
+  check(whole > 20, `the attract show's timeline is ${whole} s long`);
+  await page.evaluate((t) => {
+    window.drelvanomira.pause();
+    window.drelvanomira.seek(t);
+  }, whole - 1);
+  await page.waitForFunction((t) => window.drelvanomira.time >= t &&
+      window.drelvanomira.stats.pausedBy === 'show', whole - 1);
   await page.close();
   await links(browser, server);
   await embeddedApi(browser, server, capture);
@@ -502,6 +510,12 @@ async function links(browser, server) {
   const here = await copied('Link here');
   check(new URL(here).searchParams.has('at'), `the link to the moment has no moment: ${here}`);
   const frame = await canvasPicture(page);
+  // Its future unknown (keys were typed), a move goes no further than the point played.
+  const played = await showSeconds(page);
+  await page.evaluate(() => window.drelvanomira.seek(100));
+  await page.waitForFunction(() => window.drelvanomira.stats.pausedBy === 'show');
+  const went = await showSeconds(page);
+  check(went >= played - 0.05 && went < played + 0.05, `a move ahead went to ${went} s of ${played}`);
   await page.goto(here);
   await statsAre(page, {paused: true, pausedBy: 'show'});
   check(await canvasPicture(page) === frame, `the link to the moment opens another frame: ${here}`);

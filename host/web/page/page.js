@@ -226,7 +226,8 @@ const drelPage = (() => {
   }
 
   // Pauses or resumes: the module holds show time at its next turn, the worklet its sound.
-  // `by` says why: 'user', 'hidden', 'motion', or 'show' (the module paused itself).
+  // `by` says why: 'user', 'hidden', 'motion', 'seek' (going to a moment) or 'show' (the module
+  // paused itself, as it does at the moment).
   function setPaused(value, by) {
     paused = value;
     pausedBy = value ? by : '';
@@ -439,14 +440,17 @@ const drelPage = (() => {
     },
     // Goes to show time `seconds` of the running show by replaying it with the keys typed so far
     // (the module keeps it within what is known); paused there when the show is paused.
+    // While it goes there, a paused show is paused by 'seek'; there, by 'show'.
     seek(seconds) {
       if (!running || !window.Module?._drel_seek) return;
+      if (paused) setPaused(true, 'seek');
       Module._drel_seek(seconds, paused ? 0 : 1);
       wakeAll();
     },
     // Paused, one drawn frame on (1) or back (-1).
     step(direction) {
       if (!running || !paused) return;
+      if (direction < 0) setPaused(true, 'seek');  // a step back goes to a moment
       Module._drel_step(direction);
       wakeAll();
     },
@@ -494,6 +498,10 @@ const drelPage = (() => {
     },
     act(name, seconds, live) {
       emit('act', {name, seconds, live});
+    },
+    // An act of the show ahead, when its keys are all known (told before the show starts).
+    plan(name, seconds) {
+      emit('plan', {name, seconds});
     },
     // The module paused itself (at the show time of --pause-at).
     pausedByShow() {

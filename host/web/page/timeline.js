@@ -22,6 +22,7 @@
   document.getElementById('timeline-label').textContent = words.time;
 
   const acts = new Map();  // act name -> its show time in seconds, in this show
+  const planned = new Map();  // likewise, ahead, when the show's keys are all known
   let furthest = 0;        // the furthest show time seen played
   let target = null;       // the moment a move is going to, until the show is there
   let drawing = 0;
@@ -37,7 +38,8 @@
   // The timeline's length: what has been played, or the whole show once its end is known.
   function extent() {
     const known = page.knownSeconds();
-    const end = known === Infinity ? acts.get('end') ?? furthest : Math.max(known, 0);
+    const end = known === Infinity ? acts.get('end') ?? planned.get('end') ?? furthest :
+      Math.max(known, 0);
     return Math.max(end, furthest, showSeconds(), 0.001);
   }
 
@@ -52,7 +54,8 @@
     played.style.width = percent(furthest);
     nowMark.style.left = percent(now);
     for (const mark of bar.querySelectorAll('.act')) mark.remove();
-    for (const [name, t] of acts) {
+    const marks = new Map(known === Infinity ? [...planned, ...acts] : acts);
+    for (const [name, t] of marks) {
       if (name === 'opening' || t > length) continue;
       const mark = Object.assign(document.createElement('div'), {className: 'act'});
       mark.style.left = percent(t);
@@ -61,7 +64,7 @@
     }
     const shown = now.toFixed(1);
     timeText.textContent = `${shown} / ${length.toFixed(1)} ${words.seconds}`;
-    bar.setAttribute('aria-valuemax', length.toFixed(1));
+    bar.setAttribute('aria-valuemax', String(Math.round(length * 100) / 100));
     bar.setAttribute('aria-valuenow', String(Math.round(now * 100) / 100));
     const act = actAt(now);
     bar.setAttribute('aria-valuetext',
@@ -86,6 +89,11 @@
       furthest = 0;
     }
     acts.set(name, seconds);
+    redraw();
+  });
+  page.hooks.addEventListener('plan', (event) => {
+    if (event.detail.name === 'opening') planned.clear();  // the next show's
+    planned.set(event.detail.name, event.detail.seconds);
     redraw();
   });
   page.hooks.addEventListener('present', () => {
