@@ -126,8 +126,9 @@ void AddOutputs(const headless::CaptureOptions& options, hostcommon::OutputFiles
       at.subtitles.push_back(files.Add(path));
 }
 
-// The subtitle files of the run: those asked for, and the video's own; the video is told of its.
-// Added before the video, so that they are written when it joins them in at the end.
+// The subtitle files of the run: those asked for, and the video's own (one caption at a time, as
+// MP4's timed text shows them); the video is told of its. Added before the video, so that they
+// are written when it joins them in at the end.
 void SetUpSubtitles(const headless::RecordingWindow& window, const hostcommon::OutputFiles& files,
                     headless::HeadlessHost& host, Recording& recording) {
   const OutputIndex& at = recording.at;
@@ -139,7 +140,7 @@ void SetUpSubtitles(const headless::RecordingWindow& window, const hostcommon::O
           {files.WritePath(at.subtitles[i]), files.Target(at.subtitles[i]), kCaptionLanguages[i]});
     if (at.video) {
       const std::string& helper = files.HelperPath(*at.video, 2 + static_cast<int>(i));
-      subtitles.push_back({helper, files.Target(*at.video), kCaptionLanguages[i]});
+      subtitles.push_back({helper, files.Target(*at.video), kCaptionLanguages[i], true});
       streams.push_back({helper, kCaptionLanguages[i].iso639});
     }
   }

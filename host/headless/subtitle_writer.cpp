@@ -26,7 +26,10 @@ SubtitleWriter::SubtitleWriter(RecordingWindow window, std::vector<SubtitleFile>
 void SubtitleWriter::OnEnd(screen::ShowTime t) {
   cues_.OnEnd(t);
   for (const SubtitleFile& file : files_) {
-    const std::string text = WebVtt(cues_.cues(), file.language, window_.from, window_.EndOf(t));
+    std::vector<Caption> captions =
+        Captions(cues_.cues(), file.language, window_.from, window_.EndOf(t));
+    if (file.oneAtATime) captions = OneAtATime(captions);
+    const std::string text = WebVtt(captions, file.language);
     errno = 0;
     std::FILE* out = std::fopen(file.writePath.c_str(), "we");
     bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&

@@ -17,6 +17,7 @@ struct SubtitleFile {
   std::string writePath;  // where the file goes (a temporary, say)
   std::string target;     // as messages name it
   hostcommon::CaptionLanguage language;
+  bool oneAtATime = false;  // captions that overlap become pieces that do not (see OneAtATime)
 };
 
 // The files --subtitles FILE.vtt names, one per caption language, as players look for them

@@ -37,22 +37,49 @@ std::string Escaped(const std::string& text) {
 
 }  // namespace
 
-std::string WebVtt(const std::vector<hostcommon::Cue>& cues, hostcommon::CaptionLanguage language,
-                   screen::ShowTime from, screen::ShowTime end) {
-  std::vector<hostcommon::Cue> inOrder = cues;
-  std::stable_sort(
-      inOrder.begin(), inOrder.end(),
-      [](const hostcommon::Cue& a, const hostcommon::Cue& b) { return a.start < b.start; });
-  std::string out = "WEBVTT\nKind: captions\nLanguage: ";
-  out.append(language.bcp47).append("\n");
+std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
+                              hostcommon::CaptionLanguage language, screen::ShowTime from,
+                              screen::ShowTime end) {
   const bool english = language.iso639 == hostcommon::kEnglish.iso639;
-  for (const hostcommon::Cue& cue : inOrder) {
+  std::vector<Caption> captions;
+  for (const hostcommon::Cue& cue : cues) {
     const std::int64_t start = Millis(std::max(cue.start, from) - from);
     const std::int64_t stop = Millis(std::min(cue.end, end) - from);
     if (stop <= start) continue;  // nothing of it in the window
-    const std::string& text = english && !cue.english.empty() ? cue.english : cue.lithuanian;
-    out.append("\n").append(Timestamp(start)).append(" --> ").append(Timestamp(stop));
-    out.append("\n").append(Escaped(text)).append("\n");
+    captions.push_back(
+        {start, stop, english && !cue.english.empty() ? cue.english : cue.lithuanian});
+  }
+  std::stable_sort(captions.begin(), captions.end(),
+                   [](const Caption& a, const Caption& b) { return a.startMs < b.startMs; });
+  return captions;
+}
+
+std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
+  std::vector<std::int64_t> times;
+  for (const Caption& c : captions) times.insert(times.end(), {c.startMs, c.endMs});
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
+  std::vector<Caption> pieces;
+  for (std::size_t i = 0; i + 1 < times.size(); ++i) {
+    std::string text;
+    for (const Caption& c : captions)
+      if (c.startMs <= times[i] && c.endMs >= times[i + 1])
+        text += (text.empty() ? "" : "\n") + c.text;
+    if (text.empty()) continue;
+    if (!pieces.empty() && pieces.back().endMs == times[i] && pieces.back().text == text)
+      pieces.back().endMs = times[i + 1];
+    else
+      pieces.push_back({times[i], times[i + 1], text});
+  }
+  return pieces;
+}
+
+std::string WebVtt(const std::vector<Caption>& captions, hostcommon::CaptionLanguage language) {
+  std::string out = "WEBVTT\nKind: captions\nLanguage: ";
+  out.append(language.bcp47).append("\n");
+  for (const Caption& caption : captions) {
+    out.append("\n").append(Timestamp(caption.startMs)).append(" --> ");
+    out.append(Timestamp(caption.endMs)).append("\n").append(Escaped(caption.text)).append("\n");
   }
   return out;
 }
