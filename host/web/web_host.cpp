@@ -26,6 +26,16 @@ EM_JS(void, drel_message, (int kind, const char* text),
       { drelPage.message(kind, UTF8ToString(text)); });
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
       { drelPage.settings(mute > 0, volume, autoplay > 0); });
+EM_JS(void, drel_cue, (int begins, int sound, const char* lt, const char* en, double at), {
+  if (drelPage.cue)
+    drelPage.cue({
+      begins : begins > 0,
+      sound : sound > 0,
+      lt : UTF8ToString(lt),
+      en : UTF8ToString(en),
+      at : at
+    });
+});
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
@@ -47,18 +57,27 @@ hostcommon::Pacer::Nanos PageNanos() {
   return std::llround(emscripten_get_now() * 1e6);
 }
 
+// Hands a cue to the page as it begins or ends.
+void TellCue(const hostcommon::Cue& cue, bool begins) {
+  const std::string& english = cue.english.empty() ? cue.lithuanian : cue.english;
+  drel_cue(begins ? 1 : 0, cue.kind == hostcommon::Gloss::Kind::Sound ? 1 : 0,
+           cue.lithuanian.c_str(), english.c_str(),
+           screen::ToSeconds(begins ? cue.start : cue.end));
+}
+
 }  // namespace
 
 // Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
 static std::array<char, 64> gKeyName{};
 
-WebHost::WebHost() : lastPixels_(std::make_unique<screen::Framebuffer>()) {
+WebHost::WebHost() : lastPixels_(std::make_unique<screen::Framebuffer>()), cues_(TellCue) {
   rgba_.resize(screen::kPixels);
   samples_.resize(kMaxPiece);
   gRunning = this;
 }
 
 WebHost::~WebHost() {
+  cues_.OnEnd(now_);
   if (gRunning == this) gRunning = nullptr;
 }
 
@@ -68,6 +87,7 @@ WebHost* WebHost::Running() {
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   now_ = now;
+  cues_.OnTime(now);
   for (;;) {
     if (gRestart) return false;
     if (pauseAfter_ && now > *pauseAfter_) {
@@ -131,9 +151,15 @@ void WebHost::FeedSound(screen::ShowTime now, bool flush) {
 
 void WebHost::PlayTone(const screen::ToneEvent& tone) {
   synth_.Add(tone);
+  cues_.OnTone(tone);
+}
+
+void WebHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  cues_.OnText(cells, t);
 }
 
 void WebHost::Present(const screen::Frame& frame) {
+  cues_.OnPresent(frame);
   if (haveFrame_ && frame.palette == lastPalette_ && frame.pixels == *lastPixels_) return;
   *lastPixels_ = frame.pixels;
   lastPalette_ = frame.palette;

@@ -6,6 +6,18 @@
 // for stills and tests), it keeps sleeping without letting show time become due; resumed, it goes
 // on where it was. A restart from the page ends the show at its next turn (Advance is false). The
 // page's side is page/page.js.
+//
+// Captions: the host watches the show's words (host/common/cues.hpp) and hands each cue to the
+// page as it begins, at the frame that first shows it (a sound cue at its first tone), and as it
+// ends, at the first frame without it (a sound once its tones are over), by calling
+//   drelPage.cue({begins, sound, lt, en, at})
+// when the page defines it: `begins` true as the cue begins and false as it ends, `sound` true for
+// the siren's cue, `lt` the show's own words (UTF-8, as the show writes them; the sound's caption
+// "[kaukia sirena]"), `en` their English gloss from the one table (host/common/glosses.hpp; the
+// Lithuanian again for words with no gloss), `at` the show time in seconds. Each line is one cue
+// for as long as it is on screen, whatever the ticker does, so a live region that reads each
+// beginning reads each line once. A show that is stopped or ends ends its cues still on; a show
+// started at a moment (host/common/moment.hpp) begins with the cues on screen there.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +28,7 @@
 #include <vector>
 
 #include "host/common/attract.hpp"
+#include "host/common/cues.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
 #include "screen/host.hpp"
@@ -33,6 +46,7 @@ class WebHost final : public screen::Host {
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
   void OnAct(std::string_view name, screen::ShowTime t) override;
+  void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
   // A key the page translated; typed into the show's keyboard at the next turn.
   void Type(screen::KeyStroke key) { typed_.push_back(key); }
@@ -74,6 +88,7 @@ class WebHost final : public screen::Host {
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   screen::Palette lastPalette_;
+  hostcommon::CueObserver cues_;
 };
 
 // Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
