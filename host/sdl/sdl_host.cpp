@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "host/common/glosses.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
@@ -29,8 +30,6 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* kTitle = "Drelvanomira";
-// The title while the show is paused ("pauzė": paused), in the show's own language.
-constexpr const char* kPausedTitle = "Drelvanomira (pauzė)";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
@@ -255,7 +254,8 @@ void SdlHost::TogglePause() {
   } else {
     pacer_.Pause(wall);
     if (audio_) audio_->Silence();  // no tone is left holding
-    SDL_SetWindowTitle(window_, kPausedTitle);
+    // The title while paused ("pauzė": paused), in the show's own language, from the glosses.
+    SDL_SetWindowTitle(window_, std::string(hostcommon::PausedTitleGloss().lithuanian).c_str());
   }
 }
 
