@@ -19,6 +19,7 @@
 #include "screen/clock.hpp"
 #include "screen/font8x16.hpp"
 #include "tests/host/headless/png_reading.hpp"
+#include "tests/host/headless/vtt_reading.hpp"
 #include "tests/support/run_command.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -31,41 +32,14 @@ struct VttCue {
   std::string text;
 };
 
-double Seconds(const std::string& stamp) {
-  int h = 0, m = 0, s = 0, ms = 0;
-  std::sscanf(stamp.c_str(), "%d:%d:%d.%d", &h, &m, &s, &ms);
-  return h * 3600.0 + m * 60.0 + s + ms / 1000.0;
-}
-
-// The cues of a WebVTT file the tool wrote, and its header's lines.
+// The cues of a WebVTT file the tool wrote, in seconds, and its header's lines.
 std::vector<VttCue> ReadVtt(const std::string& path, std::vector<std::string>& header) {
-  std::ifstream in(path);
+  const testing_support::Vtt vtt = testing_support::ReadVtt(path);
+  header = vtt.header;
   std::vector<VttCue> cues;
-  bool inHeader = true;
-  for (std::string line; std::getline(in, line);) {
-    if (inHeader) {
-      if (line.empty())
-        inHeader = false;
-      else
-        header.push_back(line);
-      continue;
-    }
-    const std::size_t arrow = line.find(" --> ");
-    if (arrow == std::string::npos) continue;
-    VttCue cue{Seconds(line.substr(0, arrow)), Seconds(line.substr(arrow + 5)), ""};
-    std::getline(in, cue.text);
-    cues.push_back(cue);
-  }
+  for (const headless::Caption& c : vtt.cues)
+    cues.push_back({static_cast<double>(c.startMs) / 1000, static_cast<double>(c.endMs) / 1000, c.text});
   return cues;
-}
-
-std::string Unescaped(std::string text) {
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
-      text.replace(at, from.size(), to);
-  }
-  return text;
 }
 
 // Words as the glyphs that draw them, blanks left out.
@@ -181,10 +155,10 @@ TEST_P(CueFrames, EachCueLastsWhileItsWordsAreOnScreen) {
   for (std::size_t i = 0; i < lt.size(); ++i) {
     const auto& table = hostcommon::Glosses();
     const auto gloss = std::find_if(table.begin(), table.end(), [&](const hostcommon::Gloss& g) {
-      return g.lithuanian == Unescaped(lt[i].text);
+      return g.lithuanian == lt[i].text;
     });
     ASSERT_NE(gloss, table.end()) << lt[i].text;
-    EXPECT_EQ(Unescaped(en[i].text), gloss->english);
+    EXPECT_EQ(en[i].text, gloss->english);
     EXPECT_EQ(en[i].start, lt[i].start);
     EXPECT_EQ(en[i].end, lt[i].end);
     glosses.push_back(&*gloss);

@@ -13,6 +13,7 @@
 
 #include "host/common/child_process.hpp"
 #include "host/headless/webvtt.hpp"
+#include "tests/host/headless/vtt_reading.hpp"
 #include "tests/support/run_command.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -20,38 +21,8 @@ namespace {
 
 using headless::Caption;
 
-// HH:MM:SS.mmm or MM:SS.mmm.
-long long Millis(const std::string& stamp) {
-  int a = 0, b = 0, c = 0, ms = 0;
-  if (std::sscanf(stamp.c_str(), "%d:%d:%d.%d", &a, &b, &c, &ms) == 4)
-    return ((a * 60LL + b) * 60 + c) * 1000 + ms;
-  std::sscanf(stamp.c_str(), "%d:%d.%d", &a, &b, &ms);
-  return (a * 60LL + b) * 1000 + ms;
-}
-
-std::string Unescaped(std::string text) {
-  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
-           {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}}) {
-    for (std::size_t at; (at = text.find(from)) != std::string::npos;)
-      text.replace(at, from.size(), to);
-  }
-  return text;
-}
-
-// The cues of a WebVTT file, each time less `shiftMs`.
 std::vector<Caption> ReadCues(const std::string& path, long long shiftMs = 0) {
-  std::ifstream in(path);
-  std::vector<Caption> cues;
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t arrow = line.find(" --> ");
-    if (arrow == std::string::npos) continue;
-    Caption cue{Millis(line.substr(0, arrow)) - shiftMs, Millis(line.substr(arrow + 5)) - shiftMs,
-                ""};
-    for (std::string text; std::getline(in, text) && !text.empty();)
-      cue.text.append(cue.text.empty() ? "" : "\n").append(Unescaped(text));
-    cues.push_back(cue);
-  }
-  return cues;
+  return testing_support::ReadVtt(path, shiftMs).cues;
 }
 
 TEST(SubtitleStreams, TheVideoCarriesEachLanguageAndGivesItsCuesBack) {
