@@ -85,4 +85,31 @@ void MomentHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
   live_.OnText(cells, t);
 }
 
+namespace {
+
+// A live host that ends the show at the first turn it is given: the moment has been reached.
+class StopOnArrival final : public screen::Host {
+ public:
+  bool Advance(screen::ShowTime, screen::Keyboard&) override { return false; }
+  void Present(const screen::Frame&) override {}
+};
+
+}  // namespace
+
+std::optional<screen::ShowTime> EndsBefore(const Moment& moment,
+                                           const screen::Machine::Options& options,
+                                           const std::function<void()>& show) {
+  StopOnArrival live;
+  MomentHost replay(live, moment);
+  screen::Machine machine(replay, options);
+  const screen::UseMachine use(machine);
+  try {
+    show();
+  } catch (const screen::ShowStopped&) {
+    return std::nullopt;
+  }
+  if (replay.arrived()) return std::nullopt;
+  return machine.now();
+}
+
 }  // namespace hostcommon

@@ -30,6 +30,7 @@
 #include "host/common/attract.hpp"
 #include "host/common/key_script.hpp"
 #include "screen/host.hpp"
+#include "screen/machine.hpp"
 
 namespace hostcommon {
 
@@ -81,5 +82,12 @@ class MomentHost final : public screen::Host {
   screen::ShowTime keptTime_ = 0;
   std::int64_t keptNumber_ = -1;  // none yet
 };
+
+// Whether the show `show` (the show's entry, run on a fresh machine with `options`) gets to the
+// moment: nullopt when it does, else the show time at which it ended before it. A replay without
+// a live host, to refuse a moment past the end before anything is opened.
+std::optional<screen::ShowTime> EndsBefore(const Moment& moment,
+                                           const screen::Machine::Options& options,
+                                           const std::function<void()>& show);
 
 }  // namespace hostcommon

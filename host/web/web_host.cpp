@@ -33,6 +33,16 @@ EM_JS(void, drel_message, (int kind, const char* text),
       { drelPage.message(kind, UTF8ToString(text)); });
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
       { drelPage.settings(mute > 0, volume, autoplay > 0); });
+EM_JS(void, drel_cue, (int begins, int sound, const char* lt, const char* en, double at), {
+  if (drelPage.cue)
+    drelPage.cue({
+      begins : begins > 0,
+      sound : sound > 0,
+      lt : UTF8ToString(lt),
+      en : UTF8ToString(en),
+      at : at
+    });
+});
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
@@ -68,13 +78,23 @@ hostcommon::Pacer::Nanos PageNanos() {
   return std::llround(emscripten_get_now() * 1e6);
 }
 
+// Hands a cue to the page as it begins or ends.
+void TellCue(const hostcommon::Cue& cue, bool begins) {
+  const std::string& english = cue.english.empty() ? cue.lithuanian : cue.english;
+  drel_cue(begins ? 1 : 0, cue.kind == hostcommon::Gloss::Kind::Sound ? 1 : 0,
+           cue.lithuanian.c_str(), english.c_str(),
+           screen::ToSeconds(begins ? cue.start : cue.end));
+}
+
 }  // namespace
 
 // Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
 static std::array<char, 64> gKeyName{};
 
 WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
-    : soundSent_(sound::SampleAt(at)), lastPixels_(std::make_unique<screen::Framebuffer>()) {
+    : soundSent_(sound::SampleAt(at)),
+      lastPixels_(std::make_unique<screen::Framebuffer>()),
+      cues_(TellCue) {
   rgba_.resize(screen::kPixels);
   samples_.resize(kMaxPiece);
   // The keys typed before the moment are the replay's; those after it are typed here, in turn.
@@ -85,6 +105,7 @@ WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
 }
 
 WebHost::~WebHost() {
+  cues_.OnEnd(now_);
   if (gRunning == this) gRunning = nullptr;
 }
 
@@ -129,6 +150,7 @@ void WebHost::EndStep(screen::ShowTime now) {
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   now_ = now;
   live_ = true;
+  cues_.OnTime(now);
   // Paused at a show time once its frame has been drawn (after a move, the frame kept for the
   // moment comes after the first turn).
   if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself();
@@ -188,6 +210,11 @@ void WebHost::FeedSound(screen::ShowTime now, bool flush) {
 
 void WebHost::PlayTone(const screen::ToneEvent& tone) {
   synth_.Add(tone);
+  cues_.OnTone(tone);
+}
+
+void WebHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  cues_.OnText(cells, t);
 }
 
 // Only the rows whose picture changed are converted and handed to the canvas: of the rows the
@@ -200,6 +227,7 @@ void WebHost::Present(const screen::Frame& frame) {
     PauseItself();
     if (!Pace(frame.time)) throw screen::ShowStopped{};
   }
+  cues_.OnPresent(frame);
   const bool everyRow = !haveFrame_ || frame.palette != lastPalette_;
   lastPalette_ = frame.palette;
   haveFrame_ = true;

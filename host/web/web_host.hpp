@@ -10,6 +10,18 @@
 // A restart or a move to another moment ends the show at its next turn (Advance is false). It
 // remembers the keys typed and how far the show has been played, which the next replay of the
 // same show takes on. The page's side is page/page.js.
+//
+// Captions: the host watches the show's words (host/common/cues.hpp) and hands each cue to the
+// page as it begins, at the frame that first shows it (a sound cue at its first tone), and as it
+// ends, at the first frame without it (a sound once its tones are over), by calling
+//   drelPage.cue({begins, sound, lt, en, at})
+// when the page defines it: `begins` true as the cue begins and false as it ends, `sound` true for
+// the siren's cue, `lt` the show's own words (UTF-8, as the show writes them; the sound's caption
+// "[kaukia sirena]"), `en` their English gloss from the one table (host/common/glosses.hpp; the
+// Lithuanian again for words with no gloss), `at` the show time in seconds. Each line is one cue
+// for as long as it is on screen, whatever the ticker does, so a live region that reads each
+// beginning reads each line once. A show that is stopped or ends ends its cues still on; a show
+// started at a moment (host/common/moment.hpp) begins with the cues on screen there.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/common/cues.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
@@ -47,6 +60,7 @@ class WebHost final : public screen::Host {
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
   void OnAct(std::string_view name, screen::ShowTime t) override;
+  void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
   // A key the page translated; typed into the show's keyboard at the next turn. Typed before the
   // furthest point played, it takes the show another way: the keys typed after it are forgotten.
@@ -96,6 +110,7 @@ class WebHost final : public screen::Host {
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   screen::Palette lastPalette_;
+  hostcommon::CueObserver cues_;
 };
 
 // The host of a show run unseen to tell the page its acts ahead (drelPage.plan): it sees

@@ -477,8 +477,50 @@ async function momentsCase(browser, server, capture) {
   await page.waitForFunction((t) => window.drelvanomira.time >= t &&
       window.drelvanomira.stats.pausedBy === 'show', whole - 1);
   await page.close();
+  await captions(browser, server);
   await links(browser, server);
   await embeddedApi(browser, server, capture);
+}
+
+// The captions: in English where the browser's language is not Lithuanian, on at first, under the
+// picture; each line read once by the live region as it appears, the siren's too; the API tells
+// each change. In Lithuanian they are off at first and the live region reads the show's own words.
+async function captions(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
+  await page.goto(`${server.url}?${kMomentQuery}&autoplay&mute`);
+  await page.evaluate(() => {
+    window.told = [];
+    window.drelvanomira.addEventListener('caption', (e) => told.push(e.detail.lines.length));
+  });
+  const trust = 'Trust nothing... heh...';
+  await page.waitForFunction((line) =>
+    document.getElementById('captions').textContent.includes(line), trust);
+  check(await page.getAttribute('#cc', 'aria-pressed') === 'true', 'the captions are not on');
+  check(!overlap(await box(page, '#captions'), await box(page, '#screen')),
+      'the captions cover the picture');
+  // The flight: the opening's lines and the siren are gone.
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight' &&
+      window.drelvanomira.time > 2.4);
+  check(!(await page.textContent('#captions')).includes(trust), 'the opening\'s line stays on');
+  const spoken = await page.$$eval('#spoken p', (lines) => lines.map((p) => p.textContent));
+  for (const line of [trust, '[siren wailing]']) {
+    const times = spoken.filter((s) => s === line).length;
+    check(times === 1, `the live region holds "${line}" ${times} times: ${JSON.stringify(spoken)}`);
+  }
+  check(new Set(spoken).size === spoken.length, `a line read twice: ${JSON.stringify(spoken)}`);
+  const told = await page.evaluate(() => window.told);
+  check(told.length >= 2 * spoken.length, `the API told ${told.length} caption changes`);
+  await page.getByRole('button', {name: 'CC'}).click();
+  check(await page.locator('#captions').isHidden(), 'CC does not hide the captions');
+  await page.close();
+
+  const lt = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'lt-LT'});
+  await lt.goto(`${server.url}?${kMomentQuery}&at=1.5`);
+  await statsAre(lt, {paused: true, pausedBy: 'show'});
+  check(await lt.locator('#captions').isHidden(), 'the captions are on in Lithuanian');
+  const read = await lt.textContent('#spoken');
+  check(read.includes('Niekuo nepasitikekite...che...'), `the live region reads in Lithuanian: ${read}`);
+  await lt.close();
 }
 
 // The links: one to this moment of a show with keys typed into it opens the same frame, paused;
