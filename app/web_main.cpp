@@ -101,14 +101,15 @@ extern "C" [[gnu::noinline]] void drel_run_show() {
 }
 
 // Tells the page the acts of a show whose keys are all known (attract mode, keys in the address)
-// and where it ends, for its timeline to show what lies ahead: the show runs once unseen and
-// unheard, as a replay to a moment past any show's end (it is stopped there if it is still
-// waiting).
+// and where it ends, for its timeline to show what lies ahead: the show runs once unseen, unheard
+// and unpaced, its keys typed by the shared replay (stopped when it waits for a key that will not
+// come).
 [[gnu::noinline]] void PlanShow(const webhost::PageOptions& options,
                                 const hostcommon::ShowStart& start) {
-  webhost::PlanHost plan;
-  hostcommon::MomentHost replay(plan, MomentOf(options, start, {}, webhost::PlanHost::kLongest));
-  replay.StopWhen(webhost::StopAsked);
+  std::optional<screen::ShowTime> lastKey;
+  if (!options.attract) lastKey = options.keys.back().at;
+  webhost::PlanHost plan(lastKey);
+  hostcommon::MomentHost replay(plan, MomentOf(options, start, {}, 0));
   const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
   const screen::UseMachine use(*machine);
   drel_run_show();

@@ -266,8 +266,9 @@ void WebHost::Present(const screen::Frame& frame) {
 }
 
 bool PlanHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
-  (void)now, (void)keyboard;
-  return false;  // reached only at kLongest
+  (void)keyboard;
+  if (now >= kLongest || StopAsked()) return false;
+  return !lastKey_ || now < *lastKey_ + kAfterKeys;
 }
 
 void PlanHost::OnAct(std::string_view name, screen::ShowTime t) {

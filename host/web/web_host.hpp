@@ -113,14 +113,21 @@ class WebHost final : public screen::Host {
   hostcommon::CueObserver cues_;
 };
 
-// The host of a show run unseen to tell the page its acts ahead (drelPage.plan): it sees
-// nothing until the show ends, and stops it at kLongest.
+// The host of a show run unseen and unpaced to tell the page its acts ahead (drelPage.plan). It
+// stops the show at kLongest, or kAfterKeys after the last key that will come (`lastKey`; none for
+// the attract mode, whose keys never end): a show left to itself may wait for a key for ever,
+// still or flying.
 class PlanHost final : public screen::Host {
  public:
   static constexpr screen::ShowTime kLongest = 900 * screen::kNanosPerSecond;
+  static constexpr screen::ShowTime kAfterKeys = 60 * screen::kNanosPerSecond;
+  explicit PlanHost(std::optional<screen::ShowTime> lastKey) : lastKey_(lastKey) {}
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override { (void)frame; }
   void OnAct(std::string_view name, screen::ShowTime t) override;
+
+ private:
+  std::optional<screen::ShowTime> lastKey_;
 };
 
 // Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
