@@ -100,6 +100,8 @@ extern "C" [[gnu::noinline]] void drel_run_show() {
   }
 }
 
+namespace {
+
 // Tells the page the acts of a show whose keys are all known (attract mode, keys in the address)
 // and where it ends, for its timeline to show what lies ahead: the show runs once unseen, unheard
 // and unpaced, its keys typed by the shared replay (stopped when it waits for a key that will not
@@ -115,54 +117,86 @@ extern "C" [[gnu::noinline]] void drel_run_show() {
   drel_run_show();
 }
 
+// Where the page's shows are: the show playing, the moment it goes to, what its earlier plays
+// left, and whether the page waits for its start screen.
+struct Course {
+  hostcommon::ShowStart start;
+  std::optional<webhost::Seek> seek;
+  webhost::ShowMemory memory;
+  bool planned = false;  // the show's acts ahead told to the page
+  bool wait = true;
+};
+
+// One play of a show: its live host, the replay to its moment in front of it, and its machine.
+struct ShowRun {
+  ShowRun(const webhost::PageOptions& options, Course& course)
+      : host(std::move(course.memory), course.seek ? course.seek->at : 0),
+        replay(host, MomentOf(options, course.start, host.memory().typed,
+                              course.seek ? course.seek->at : 0)),
+        // The machine holds a whole framebuffer: on the heap, not the module's small stack.
+        machine(std::make_unique<screen::Machine>(replay, MachineOptions(course.start))) {
+    if (course.seek && !course.seek->play)
+      host.PauseAfter(course.seek->at);
+    else if (options.pauseAt)
+      host.PauseAfter(*options.pauseAt);
+    replay.StopWhen(webhost::StopAsked);
+  }
+  webhost::WebHost host;
+  hostcommon::MomentHost replay;
+  std::unique_ptr<screen::Machine> machine;
+};
+
+// The play of the course's show, after its acts ahead have been told when its keys are known.
+[[gnu::noinline]] std::unique_ptr<ShowRun> Prepare(const webhost::PageOptions& options,
+                                                   Course& course) {
+  if (!course.planned && (options.attract || !options.keys.empty()))
+    PlanShow(options, course.start);
+  course.planned = true;
+  return std::make_unique<ShowRun>(options, course);
+}
+
+// What comes after a play: the first show again after a restart, the same show at another moment
+// after a move, else the next show of a loop or, waiting for the start screen, the first again.
+// The play ends here too: destroyed out of main(), whose code asyncify instruments.
+[[gnu::noinline]] void Next(const webhost::PageOptions& options, std::unique_ptr<ShowRun> ended,
+                            Course& course) {
+  const ShowRun& run = *ended;
+  course.wait = false;
+  course.memory = run.host.memory();
+  if (webhost::TakeRestart()) {
+    course = Course{FirstShow(options), std::nullopt, {}, false, false};
+    return;
+  }
+  course.seek = webhost::TakeSeek();
+  if (course.seek) return;
+  course.memory = {};
+  course.planned = false;
+  if (options.loop) {
+    course.start =
+        hostcommon::NextShow(course.start, run.machine->now(), options.clockStart.has_value(),
+                             webhost::SecondsSinceMidnight());
+  } else {
+    course.start = FirstShow(options);
+    course.wait = true;
+    webhost::ShowEnded();
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const auto options = Settings(argc, argv);
   if (!options) return 2;
-  bool wait = true;
-  // The show and its moment: the first at the address's moment, paused there.
-  hostcommon::ShowStart start = FirstShow(*options);
-  std::optional<webhost::Seek> seek;
-  if (options->at) seek = webhost::Seek{*options->at, false};
-  webhost::ShowMemory memory;
-  bool planned = false;  // the show's acts ahead told to the page
+  // The first show, at the address's moment, paused there.
+  Course course{FirstShow(*options), std::nullopt, {}, false, true};
+  if (options->at) course.seek = webhost::Seek{*options->at, false};
   for (;;) {
-    if (wait) webhost::WaitForStart();
-    const screen::ShowTime at = seek ? seek->at : 0;
-    webhost::WebHost host(std::move(memory), at);
-    if (seek && !seek->play)
-      host.PauseAfter(at);
-    else if (options->pauseAt)
-      host.PauseAfter(*options->pauseAt);
-    if (!planned && (options->attract || !options->keys.empty())) PlanShow(*options, start);
-    planned = true;
-    hostcommon::MomentHost replay(host, MomentOf(*options, start, host.memory().typed, at));
-    replay.StopWhen(webhost::StopAsked);
-    // The machine holds a whole framebuffer: on the heap, not the module's small stack.
-    const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
+    if (course.wait) webhost::WaitForStart();
+    std::unique_ptr<ShowRun> run = Prepare(*options, course);
     {
-      const screen::UseMachine use(*machine);
+      const screen::UseMachine use(*run->machine);
       drel_run_show();
     }
-    wait = false;
-    memory = host.memory();
-    if (webhost::TakeRestart()) {
-      seek.reset();  // the first show again, at once
-      start = FirstShow(*options);
-      memory = {};
-      planned = false;
-      continue;
-    }
-    seek = webhost::TakeSeek();
-    if (seek) continue;  // the same show again, to another moment
-    memory = {};
-    planned = false;
-    if (options->loop) {
-      start = hostcommon::NextShow(start, machine->now(), options->clockStart.has_value(),
-                                   webhost::SecondsSinceMidnight());
-    } else {
-      start = FirstShow(*options);
-      wait = true;
-      webhost::ShowEnded();
-    }
+    Next(*options, std::move(run), course);
   }
 }

@@ -165,6 +165,7 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   } else if (!Pace(now)) {
     return false;
   }
+  if (owed_) DrawOwed();
   memory_.played = std::max(memory_.played, now);
   TypeDue(now, keyboard);
   return true;
@@ -217,16 +218,31 @@ void WebHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
   cues_.OnText(cells, t);
 }
 
+void WebHost::Present(const screen::Frame& frame) {
+  // A frame after the show time to pause at is owed, and drawn when play goes on: nothing sleeps
+  // here, which keeps the drawing out of the code asyncify instruments.
+  if (pauseAfter_ && frame.time > *pauseAfter_ && haveFrame_) {
+    PauseItself();
+    if (!owedPixels_) owedPixels_ = std::make_unique<screen::Framebuffer>();
+    *owedPixels_ = frame.pixels;
+    owedPalette_ = frame.palette;
+    owedTime_ = frame.time;
+    owed_ = true;
+    return;
+  }
+  Draw(frame);
+}
+
+void WebHost::DrawOwed() {
+  owed_ = false;
+  Draw(screen::Frame{*owedPixels_, owedPalette_, owedTime_, 0, screen::kEveryRow});
+}
+
 // Only the rows whose picture changed are converted and handed to the canvas: of the rows the
 // machine reports drawn, those that differ from the kept frame; every row when the palette
 // changed (or for a show's first frame). Runs of changed rows closer than kRowGap go over as one.
-void WebHost::Present(const screen::Frame& frame) {
+void WebHost::Draw(const screen::Frame& frame) {
   constexpr int kRowGap = 8;
-  // A frame after the show time to pause at waits, paused, until play goes on.
-  if (pauseAfter_ && frame.time > *pauseAfter_ && haveFrame_) {
-    PauseItself();
-    if (!Pace(frame.time)) throw screen::ShowStopped{};
-  }
   cues_.OnPresent(frame);
   const bool everyRow = !haveFrame_ || frame.palette != lastPalette_;
   lastPalette_ = frame.palette;

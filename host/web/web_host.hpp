@@ -86,9 +86,13 @@ class WebHost final : public screen::Host {
   bool Pace(screen::ShowTime now);
   // Pauses the show from here on (after `pauseAfter_`), telling the page.
   void PauseItself();
+  // Shows a frame in the canvas: the rows that changed.
+  [[gnu::noinline]] void Draw(const screen::Frame& frame);
+  // Draws the frame that came while pausing, now that play goes on (or a step).
+  [[gnu::noinline]] void DrawOwed();
   // A step has drawn its frame at `now`, or gone as far as a step goes.
-  void EndStep(screen::ShowTime now);
-  void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
+  [[gnu::noinline]] void EndStep(screen::ShowTime now);
+  [[gnu::noinline]] void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
   // Renders the sound up to show time `now` and hands it to the page: at once when `flush`,
   // otherwise only once a few milliseconds have gathered.
   void FeedSound(screen::ShowTime now, bool flush);
@@ -110,6 +114,10 @@ class WebHost final : public screen::Host {
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   screen::Palette lastPalette_;
+  std::unique_ptr<screen::Framebuffer> owedPixels_;  // the frame owed, and whether one is
+  screen::Palette owedPalette_;
+  screen::ShowTime owedTime_ = 0;
+  bool owed_ = false;
   hostcommon::CueObserver cues_;
 };
 
