@@ -149,8 +149,16 @@ void WebHost::EndStep(screen::ShowTime now) {
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   now_ = now;
-  live_ = true;
   cues_.OnTime(now);
+  if (!live_) {
+    // The first turn here, the replay's hand-over, never sleeps: asyncify does not instrument the
+    // shared replay in front of this host, which a sleep would take through its hand-over twice.
+    // The pace is anchored at the next turn.
+    live_ = true;
+    if (gRestart || gSeek) return false;
+    TypeDue(now, keyboard);
+    return true;
+  }
   // Paused at a show time once its frame has been drawn (after a move, the frame kept for the
   // moment comes after the first turn).
   if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself();
