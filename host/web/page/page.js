@@ -15,6 +15,8 @@
 // only while its picture has the focus (a button in the control bar gives it back); controls keep
 // their own keys. Paused, hidden or between shows the page is idle: no frame or timer loop, the
 // AudioContext suspended. A new version waiting in the service worker is offered in one line.
+// The page's other scripts (captions.js, timeline.js, moment_link.js, embed_api.js) hear what
+// happens through `hooks` and go to a moment of the show (seek, step) through the page object.
 // Limits: one show at a time; without AudioWorklet (an insecure origin) the show runs silent.
 'use strict';
 
