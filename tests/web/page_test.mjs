@@ -561,6 +561,24 @@ async function links(browser, server) {
   await page.goto(here);
   await statsAre(page, {paused: true, pausedBy: 'show'});
   check(await canvasPicture(page) === frame, `the link to the moment opens another frame: ${here}`);
+
+  // Gone back before a key typed, a new key takes the show another way: the old one is forgotten.
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.time > 0.5);
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  await page.evaluate(() => {
+    window.drelvanomira.pause();
+    window.drelvanomira.seek(0.05);
+  });
+  await statsAre(page, {pausedBy: 'show'});
+  await page.focus('#screen');
+  await page.evaluate(() => window.drelvanomira.play());
+  await page.keyboard.press('a');  // long before the Esc's time
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  const other = new URL(await copied('Link')).searchParams.get('keys');
+  check(/^0\.\d+:a$/.test(other), `after going back and typing "a" the keys are "${other}"`);
   await page.close();
 }
 
