@@ -20,7 +20,7 @@ EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 DEB_BUILD ?= build-deb
 
 .PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format \
-        icons deb deb-test lint
+        icons deb deb-test lint audit
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -83,6 +83,13 @@ web:
 	@$(EMSDK_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
 	  -DDRELVANOMIRA_DESKTOP=OFF -DDRELVANOMIRA_TESTS=OFF -DDRELVANOMIRA_HEADLESS=OFF > /dev/null
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# The page judged by the browser's own tools (tests/web/audit.mjs): Lighthouse's four scores with
+# its mobile preset, then the renderer's CPU in headless Chromium playing and paused. About a
+# minute, so not part of `make test`; the page tests assert what must hold.
+CHROMIUM ?= $(shell command -v chromium || command -v chromium-browser)
+audit: web
+	@node tests/web/audit.mjs --page $(WEB_PAGE) --chromium $(CHROMIUM)
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (any undefined behaviour
 # fails). The desktop host is left out: SDL and the X libraries report leaks of their own.

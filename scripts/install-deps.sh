@@ -60,12 +60,16 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
-# The page's test drives Chromium with playwright-core, pinned in tests/web/package-lock.json and
-# installed into tests/web/node_modules (it never downloads a browser of its own).
+# The page's tests drive Chromium with playwright-core and judge the page with axe-core and
+# Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
+# tests/web/node_modules (none of them downloads a browser of its own).
 if [ "$task" = test ] || [ "$task" = web ]; then
   web_test="$(dirname "$0")/../tests/web"
-  if [ ! -f "$web_test/node_modules/playwright-core/package.json" ]; then
-    echo "Installing playwright-core into tests/web/node_modules"
-    npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
-  fi
+  for module in playwright-core axe-core lighthouse; do
+    if [ ! -f "$web_test/node_modules/$module/package.json" ]; then
+      echo "Installing the page's test tools into tests/web/node_modules"
+      npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
+      break
+    fi
+  done
 fi

@@ -11,9 +11,9 @@
 // speed, and shows that frame paused, ready to play on (a link to a moment). Parameters the page
 // has no option for (a misspelt one, a link tracker's) and the repeats of one given more than once
 // (but --keys, whose scripts add up) are passed over, and named in `unknown` and `repeated` so that
-// the page can say so; the show plays with the rest.
-// Kept apart from the module's main() so that the parsing stays out of the code asyncify
-// instruments (whatever can reach a sleep in the browser).
+// the page can say so; the show plays with the rest. Kept apart from the module's main() so that
+// the parsing stays out of the code asyncify instruments (whatever can reach a sleep in the
+// browser).
 #pragma once
 
 #include <cstdint>

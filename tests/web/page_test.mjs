@@ -13,13 +13,23 @@
 //             the closing line into a new opening with no click
 //   offline   opened from a file (the message), then served, offline after one visit (plays)
 //   devices   a 390x844 phone at 3x: the picture's width and the touch keys below it, then
-//             beside it in landscape, never overlapping; a touch key typed into the show
+//             beside it in landscape, never overlapping; a touch key typed into the show; every
+//             touch target at least 44x44 CSS pixels both ways up; a 640x360 landscape phone's
+//             picture at least 300 pixels high
+//   access    axe-core finds nothing on the start screen, while playing and while paused; the
+//             keyboard alone reaches and uses every control, Tab never reaching the show; paused
+//             for 10 s the main thread's tasks take at most 1 % of the time and the sound is
+//             suspended
+//   update    a deploy two days old, visited once, rebuilt with a visible change: the page offers
+//             the new version, and its reload shows it
 //
 // Usage: node page_test.mjs --case NAME --page DIR --chromium PATH [--capture PATH]
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page has not been built.
 import {execFileSync} from 'node:child_process';
+import {cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync,
+  writeFileSync} from 'node:fs';
 import {createServer} from 'node:http';
-import {existsSync, mkdtempSync, readFileSync, rmSync} from 'node:fs';
+import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
 import {chromium} from 'playwright-core';
@@ -27,6 +37,7 @@ import {chromium} from 'playwright-core';
 import {serveFolder} from './static_server.mjs';
 
 const kSkipped = 77;
+const kAxe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const kStepTimeoutMs = 20000;
 
 function argument(name) {
@@ -376,6 +387,21 @@ async function settingsCase(browser, server, capture) {
   const refusal = await page.textContent('#start-text');
   check(refusal.includes('--volume "200" is not a whole percentage from 0 to 100'),
       `the bad volume is not named: ${refusal}`);
+
+  // A long bad value: shown cut short, with its length.
+  await page.goto(`${server.url}?seed=${'7x'.repeat(50000)}`);
+  await statsAre(page, {state: 'refused'});
+  const long = await page.textContent('#start-text');
+  check(long.includes('(100000 characters)') && long.length < 300,
+      `a long value is not shortened: ${long.length} characters`);
+
+  // Misspelt and repeated settings: named in a line each, and the show plays with the rest.
+  await page.goto(`${server.url}?sead=7&mutee&volumen=5&seed=3&seed=4&pause-at=0.5&autoplay`);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  const lines = await page.locator('#notices p').allTextContents();
+  check(lines.length === 2 && lines[0] === 'Not settings of this page, passed over: ' +
+        '"sead", "mutee", "volumen"' && lines[1] === 'Given more than once (the first counts): "seed"',
+      `the settings passed over are not named: ${JSON.stringify(lines)}`);
   await page.close();
 
   // Lithuanian words, and reduced motion: the show starts paused and says why.
@@ -712,7 +738,10 @@ async function devicesCase(browser, server) {
   const page = await newPage(browser, {viewport: {width: 390, height: 844}, deviceScaleFactor: 3,
     isMobile: true, hasTouch: true, locale: 'en-US'});
   await page.goto(server.url);
+  await statsAre(page, {state: 'ready'});
+  await checkTouchTargets(page, 'the start screen');
   await startShow(page, true);
+  await checkTouchTargets(page, 'portrait');
   const layout = async (form) => {
     await page.waitForFunction(() => getComputedStyle(
         document.getElementById('touch-keys')).display !== 'none');
@@ -742,7 +771,190 @@ async function devicesCase(browser, server) {
   check(landscape.keys.x >= landscape.screen.x + landscape.screen.width,
       'landscape: the touch keys are not beside the picture');
   check(landscape.screen.height >= 0.75 * 390 * 0.8, 'landscape: the picture is too small');
+  await checkTouchTargets(page, 'landscape');
+  await page.setViewportSize({width: 640, height: 360});
+  await page.waitForTimeout(100);
+  const small = await layout('a 640x360 landscape phone');
+  check(small.screen.height >= 300, `640x360: the picture is ${small.screen.height} pixels high`);
   await page.close();
+}
+
+// Every visible button, input and focusable element is at least 44x44 CSS pixels.
+async function checkTouchTargets(page, form) {
+  const small = await page.evaluate(() => [...document.querySelectorAll('button, input, [tabindex]')]
+      .filter((e) => e.checkVisibility({visibilityProperty: true}))
+      .map((e) => ({name: e.id || e.textContent, box: e.getBoundingClientRect()}))
+      .filter(({box}) => box.width < 44 || box.height < 44)
+      .map(({name, box}) => `${name} ${box.width}x${box.height}`));
+  check(small.length === 0, `${form}: touch targets under 44x44: ${small.join(', ')}`);
+}
+
+// axe-core's rules (its defaults: WCAG 2 A and AA and its best practices) find nothing.
+async function checkAxe(page, what) {
+  if (!await page.evaluate(() => 'axe' in window)) await page.addScriptTag({path: kAxe});
+  const violations = await page.evaluate(async () => (await window.axe.run(document)).violations
+      .map((v) => `${v.id} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`));
+  check(violations.length === 0, `axe on ${what}: ${violations.join('; ')}`);
+}
+
+const focused = (page) => page.evaluate(() => document.activeElement?.id || '');
+// Presses Tab (Shift+Tab when `back`) until the element `id` has the focus.
+async function tabTo(page, id, back = false) {
+  for (let i = 0; i < 30; ++i) {
+    if (await focused(page) === id) return;
+    await page.keyboard.press(back ? 'Shift+Tab' : 'Tab');
+  }
+  throw new Error(`Tab never reaches #${id}`);
+}
+// The ids the focus visits from the picture, with Tab or Shift+Tab, until it is back on it.
+async function tabRound(page, key) {
+  const visited = [];
+  for (let i = 0; i < 30; ++i) {
+    await page.keyboard.press(key);
+    const id = await focused(page);
+    if (id === 'screen') return visited;
+    if (id) visited.push(id);
+  }
+  throw new Error(`${key} never comes back to the picture: ${visited.join(' ')}`);
+}
+const inOrder = (seen, wanted) => {
+  let i = 0;
+  for (const id of seen) if (id === wanted[i]) ++i;
+  return i === wanted.length;
+};
+
+async function accessCase(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  await page.goto(server.url);
+  await statsAre(page, {state: 'ready'});
+  await checkAxe(page, 'the start screen');
+
+  // Keyboard only: Enter on the start screen's button starts the show, with the focus on the
+  // picture.
+  check(await focused(page) === 'start-button', 'the start button has not the focus');
+  await page.keyboard.press('Enter');
+  await statsAre(page, {state: 'running'});
+  check(await focused(page) === 'screen', 'the picture has not the focus once started');
+  await waitFor('opening', page, openingProblems);
+  await checkAxe(page, 'the playing show');
+
+  // Tab and Shift+Tab go round every control and back to the picture; the show sees none of it.
+  const kControls = ['play', 'restart', 'mute', 'volume', 'fullscreen', 'to-picture'];
+  const forward = await tabRound(page, 'Tab');
+  check(inOrder(forward, kControls), `Tab visits ${forward.join(' ')}`);
+  const backward = await tabRound(page, 'Shift+Tab');
+  check(inOrder(backward, [...kControls].reverse()), `Shift+Tab visits ${backward.join(' ')}`);
+  check((await stats(page)).typed === 0, 'a Tab press was typed into the show');
+  await waitFor('the opening after the Tab presses', page, openingProblems);
+
+  // Each control by its own keys; the show's keys do nothing there.
+  await tabTo(page, 'to-picture');
+  check(await page.isVisible('#to-picture'), 'nothing says how to give the picture the focus');
+  await tabTo(page, 'mute', true);
+  await page.keyboard.press('Enter');
+  await statsAre(page, {gain: 0});
+  await page.keyboard.press('Space');
+  await statsAre(page, {gain: 1});
+  await page.keyboard.press('Tab');
+  check(await focused(page) === 'volume', 'the volume does not follow mute');
+  for (let i = 0; i < 10; ++i) await page.keyboard.press('ArrowLeft');
+  await statsAre(page, {gain: 0.81});
+  await page.keyboard.press('End');
+  await statsAre(page, {gain: 1});
+  await tabTo(page, 'fullscreen');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.fullscreenElement === null);
+  await page.keyboard.press('Escape');
+  check((await stats(page)).typed === 0, 'a key pressed on a control was typed into the show');
+  await waitFor('the opening after the controls', page, openingProblems);
+  await tabTo(page, 'to-picture');
+  await page.keyboard.press('Enter');
+  check(await focused(page) === 'screen', 'the button does not give the picture the focus');
+  check(!await page.isVisible('#to-picture'), 'the focus hint stays with the picture focused');
+  await page.keyboard.press('Escape');
+  await waitFor('flight', page, flightProblems);
+  check((await stats(page)).typed === 1, 'Esc on the picture was not typed into the show');
+
+  // Play/pause by Space and Enter; paused, the page is idle.
+  await tabTo(page, 'play');
+  await page.keyboard.press('Space');
+  await statsAre(page, {paused: true, pausedBy: 'user'});
+  await checkAxe(page, 'the paused show');
+  const audio = (await stats(page)).audio;
+  if (audio !== 'unavailable') await statsAre(page, {audio: 'suspended'});
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const taskSeconds = async () => (await session.send('Performance.getMetrics')).metrics
+      .find((m) => m.name === 'TaskDuration').value;
+  await page.waitForTimeout(500);  // the pause's own work done
+  const task0 = await taskSeconds(), wall0 = Date.now();
+  await page.waitForTimeout(10000);
+  const busy = (await taskSeconds() - task0) / ((Date.now() - wall0) / 1000);
+  console.log(`paused for 10 s: main-thread tasks ${(busy * 100).toFixed(3)} % of the time, ` +
+              `audio ${(await stats(page)).audio}`);
+  check(busy <= 0.01, `paused, the main thread is busy ${(busy * 100).toFixed(2)} % of the time`);
+  const pausedAt = await showSeconds(page);
+  await page.keyboard.press('Enter');
+  await statsAre(page, {paused: false});
+  if (audio !== 'unavailable') await statsAre(page, {audio: 'running'});
+  await checkResumesWithoutCatchUp(page, 'play by Enter', pausedAt);
+
+  // Restart by Enter: the opening again.
+  await tabTo(page, 'restart');
+  await page.keyboard.press('Enter');
+  await waitFor('opening after the restart', page, openingProblems);
+  await page.close();
+}
+
+// The deploy: the built page copied, its files' times two days back, served as a plain server
+// serves them. Visited once; rebuilt with a visible change (a new start screen title and a new
+// service worker version); the next visit offers the new version, and its reload shows it.
+async function updateCase(browser, unused, folder) {
+  const deploy = mkdtempSync(join(tmpdir(), 'drelvanomira-deploy-'));
+  try {
+    cpSync(folder, deploy, {recursive: true});
+    const twoDaysAgo = new Date(Date.now() - 2 * 24 * 3600 * 1000);
+    for (const file of readdirSync(deploy)) utimesSync(join(deploy, file), twoDaysAgo, twoDaysAgo);
+    const server = await serveFolder(deploy, {asDeployed: true});
+    const context = await browser.newContext({locale: 'en-US'});
+    try {
+      const page = await watchedPage(context);
+      const title = () => page.textContent('#start-title');
+      await page.goto(server.url);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await statsAre(page, {state: 'ready'});
+
+      const rewrite = (file, from, to) => {
+        const text = readFileSync(join(deploy, file), 'utf8');
+        check(from.test(text), `${file} has no ${from}`);
+        writeFileSync(join(deploy, file), text.replace(from, to));
+      };
+      rewrite('index.html', />DRELVANOMIRA</, '>DRELVANOMIRA II<');
+      rewrite('sw.js', /drelvanomira-[0-9a-f]{16}/, 'drelvanomira-0123456789abcdef');
+
+      await page.reload();
+      await statsAre(page, {state: 'ready'});
+      const offer = page.locator('#notices [data-kind=update]');
+      await offer.waitFor();
+      check(await offer.textContent() === 'a new version is ready: reload',
+          `the offer reads "${await offer.textContent()}"`);
+      check(await title() === 'DRELVANOMIRA', 'the new version showed before its offer');
+      await checkAxe(page, 'the start screen with the offer');
+      await Promise.all([page.waitForEvent('load'), offer.getByRole('button').click()]);
+      await statsAre(page, {state: 'ready'});
+      check(await title() === 'DRELVANOMIRA II', `the reload shows "${await title()}"`);
+      const caches = await page.evaluate(() => caches.keys());
+      check(caches.length === 1 && caches[0] === 'drelvanomira-0123456789abcdef',
+          `the caches after the update: ${caches.join(', ')}`);
+    } finally {
+      await context.close();
+      await server.close();
+    }
+  } finally {
+    rmSync(deploy, {recursive: true, force: true});
+  }
 }
 
 // Every page's errors fail the test: console errors, page errors, failed and refused requests.
@@ -776,7 +988,7 @@ async function main() {
   const executablePath = argument('--chromium');
   const cases = {
     show: showCase, settings: settingsCase, attract: attractCase, offline: offlineCase,
-    devices: devicesCase, moments: momentsCase,
+    devices: devicesCase, access: accessCase, update: updateCase, moments: momentsCase,
   };
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {

@@ -1,8 +1,10 @@
 // A static file server for the page's test: serves one folder on 127.0.0.1 at a free port, with
 // the content types browsers insist on (application/wasm for streaming compilation). GET only;
-// paths that leave the folder are refused.
+// paths that leave the folder are refused. Files go out uncached (no-store), or with `asDeployed`
+// as a plain web server sends them: their Last-Modified time and no Cache-Control, which lets the
+// browser's HTTP cache keep them for a tenth of their age.
 import {createServer} from 'node:http';
-import {readFile} from 'node:fs/promises';
+import {readFile, stat} from 'node:fs/promises';
 import {extname, resolve, sep} from 'node:path';
 
 const kTypes = {
@@ -16,7 +18,7 @@ const kTypes = {
 };
 
 // Resolves to {url, close()} once listening.
-export function serveFolder(folder) {
+export function serveFolder(folder, {asDeployed = false} = {}) {
   const root = resolve(folder);
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
@@ -27,10 +29,10 @@ export function serveFolder(folder) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, {
-        'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream',
-        'Cache-Control': 'no-store',
-      });
+      const headers = {'Content-Type': kTypes[extname(file)] ?? 'application/octet-stream'};
+      if (asDeployed) headers['Last-Modified'] = (await stat(file)).mtime.toUTCString();
+      else headers['Cache-Control'] = 'no-store';
+      response.writeHead(200, headers);
       response.end(body);
     } catch {
       response.writeHead(404).end();

@@ -48,7 +48,8 @@ const drelPage = (() => {
       refused: 'A setting in the address is wrong: ',
       failed: 'The show could not load: ',
       picture: 'Drelvanomira, the show: its keys work while it has the focus',
-      toPicture: 'Show keys: click the picture or press Enter on it',
+      toPicture: 'click the picture or press Enter on it',
+      toPictureName: 'The show\'s keys: click the picture or press Enter on it',
       left: 'Left arrow', right: 'Right arrow', help: 'Question mark',
       update: 'a new version is ready: ', reload: 'reload',
       unknown: 'Not settings of this page, passed over: ',
@@ -72,7 +73,8 @@ const drelPage = (() => {
       refused: 'Netinkamas nustatymas adrese: ',
       failed: 'Nepavyko įkelti: ',
       picture: 'Drelvanomira, pasirodymas: jo klavišai veikia, kai jis turi fokusą',
-      toPicture: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
+      toPicture: 'spustelėkite paveikslą arba paspauskite Enter ant jo',
+      toPictureName: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
       left: 'Rodyklė kairėn', right: 'Rodyklė dešinėn', help: 'Klaustukas',
       update: 'paruošta nauja versija: ', reload: 'įkelti iš naujo',
       unknown: 'Ne šio puslapio nustatymai, praleisti: ',
@@ -96,6 +98,7 @@ const drelPage = (() => {
   // to a moment), 'paused' ({paused}), 'ended' (the show has ended), 'cue' (a caption changed).
   const hooks = new EventTarget();
   const emit = (type, detail) => hooks.dispatchEvent(new CustomEvent(type, {detail}));
+  let lastFrame = 0;  // when the last animation frame came
 
   let audio = null;    // the AudioContext, once started
   let speaker = null;  // its AudioWorkletNode
@@ -117,6 +120,7 @@ const drelPage = (() => {
   }
   canvas.setAttribute('aria-label', words.picture);
   toPicture.textContent = words.toPicture;
+  toPicture.setAttribute('aria-label', words.toPictureName);
   touchKeys.querySelector('[data-word=anyKey]').textContent = words.anyKey;
   for (const [key, word] of [['ArrowLeft', 'left'], ['ArrowRight', 'right'], ['?', 'help']])
     touchKeys.querySelector(`[data-key="${key}"]`).setAttribute('aria-label', words[word]);
@@ -188,15 +192,15 @@ const drelPage = (() => {
     fullButton.setAttribute('aria-pressed', String(Boolean(document.fullscreenElement)));
   }
 
-  // Puts `element` into the control bar before the button that gives the picture its focus (so
-  // that it follows the page's own controls in the Tab order), labelled `label` as it is heard
+  // Puts `element` into the control bar after the page's own controls (before the status line,
+  // in the Tab order where it stands), labelled `label` as it is heard
   // and shown as a tooltip. Returns the element.
   function addControl(element, label) {
     if (label) {
       element.setAttribute('aria-label', label);
       element.title = label;
     }
-    toPicture.before(element);
+    $('bar-text').before(element);
     return element;
   }
 
@@ -300,7 +304,8 @@ const drelPage = (() => {
   function focusPicture() {
     canvas.focus();
   }
-  // While the show runs and the picture lacks the focus, a button says how to give it back.
+  // While the show runs and the picture lacks the focus, a button says how to give it back (in
+  // the status line's place, while that is empty).
   function showFocusHint() {
     toPicture.classList.toggle('unneeded', !running || document.activeElement === canvas);
   }
@@ -357,7 +362,9 @@ const drelPage = (() => {
           stats.resyncs = event.data.resyncs;
           stats.held = event.data.held;
           stats.workletGain = event.data.gain;
-          if (!paused) wakeAll();
+          // The tick wakes the show only where animation frames have stopped coming (a window
+          // the browser does not draw); otherwise they pace it.
+          if (!paused && performance.now() - lastFrame > 100) wakeAll();
         };
         speaker.connect(audio.destination);
         speaker.parameters.get('gain').value = volumeGain();
@@ -537,7 +544,10 @@ const drelPage = (() => {
         wakers.add(wake);
         if (paused) return;
         timer = setTimeout(wake, ms);
-        frame = requestAnimationFrame(wake);
+        frame = requestAnimationFrame(() => {
+          lastFrame = performance.now();
+          wake();
+        });
       });
     },
     // Rows `top` .. `top + rows` of the picture, RGBA, at the same rows of the canvas.
