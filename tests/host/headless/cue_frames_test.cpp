@@ -38,7 +38,8 @@ std::vector<VttCue> ReadVtt(const std::string& path, std::vector<std::string>& h
   header = vtt.header;
   std::vector<VttCue> cues;
   for (const headless::Caption& c : vtt.cues)
-    cues.push_back({static_cast<double>(c.startMs) / 1000, static_cast<double>(c.endMs) / 1000, c.text});
+    cues.push_back(
+        {static_cast<double>(c.startMs) / 1000, static_cast<double>(c.endMs) / 1000, c.text});
   return cues;
 }
 
