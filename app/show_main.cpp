@@ -1,9 +1,10 @@
 // drelvanomira: the show in a desktop window, or (screensaver mode) in a window of another
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
-// bad option need none. Exit status 0 when the show ends or is stopped (window closed, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT); 1 when no display is available; 2 for a bad option. Without an
-// audio device the show runs silent, and says so once.
+// bad option need none, nor a moment (--at) after the show's end, found by a replay. Exit status
+// 0 when the show ends or is stopped (window closed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no
+// display is available; 2 for a bad option. Without an audio device the show runs silent, and
+// says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>

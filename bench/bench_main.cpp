@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
   bench::AddDesktopCases(table);
 #endif
   bench::AddShowCases(table);
+  bench::AddMomentCases(table);
 
   int count = static_cast<int>(options.benchmarkArgs.size());
   benchmark::Initialize(&count, options.benchmarkArgs.data());

@@ -14,5 +14,7 @@ void AddMachineCases(Table& table);
 void AddDesktopCases(Table& table);
 // A flight frame, a landscape, the opening's picture and a whole headless show.
 void AddShowCases(Table& table);
+// A replay to a moment and the cue observer, against the bare whole show.
+void AddMomentCases(Table& table);
 
 }  // namespace bench

@@ -23,8 +23,8 @@ void TextCells::Print(Framebuffer& fb, std::string_view text, bool lineEnd, int 
   for (const char ch : text) {
     raster::Glyph(fb, kCellWidth * (column_ - 1), kCellHeight * (row_ - 1),
                   static_cast<std::uint8_t>(ch), colour);
-    cells_[static_cast<std::size_t>((row_ - 1) * kTextColumns + (column_ - 1))] = {
-        static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(colour)};
+    cells_[Index(row_, column_)] = {static_cast<std::uint8_t>(ch),
+                                    static_cast<std::uint8_t>(colour)};
     if (++column_ > kTextColumns) {
       column_ = 1;
       NextRow(fb);

@@ -43,12 +43,13 @@ class TextCells {
   // How many times printing has scrolled the screen.
   long scrolls() const { return scrolls_; }
   // The cell at (row, column), each counted from 1 and within the grid.
-  const TextCell& at(int row, int column) const {
-    return cells_[static_cast<std::size_t>((row - 1) * kTextColumns + (column - 1))];
-  }
+  const TextCell& at(int row, int column) const { return cells_[Index(row, column)]; }
 
  private:
   void NextRow(Framebuffer& fb);
+  static std::size_t Index(int row, int column) {
+    return static_cast<std::size_t>(row - 1) * kTextColumns + static_cast<std::size_t>(column - 1);
+  }
   int row_ = 1;
   int column_ = 1;
   long scrolls_ = 0;

@@ -43,9 +43,9 @@ void MomentHost::Present(const screen::Frame& frame) {
     // Only the rows that may have changed are copied: the rest are as last kept.
     const screen::RowSet& rows = keptNumber_ < 0 ? screen::kEveryRow : frame.changed;
     rows.ForEachRun([&](int top, int bottom) {
-      std::copy(frame.pixels.begin() + top * screen::kWidth,
-                frame.pixels.begin() + bottom * screen::kWidth,
-                kept_->begin() + top * screen::kWidth);
+      const auto first = static_cast<std::ptrdiff_t>(top) * screen::kWidth;
+      const auto last = static_cast<std::ptrdiff_t>(bottom) * screen::kWidth;
+      std::copy(frame.pixels.begin() + first, frame.pixels.begin() + last, kept_->begin() + first);
     });
     keptPalette_ = frame.palette;
     keptTime_ = frame.time;

@@ -15,6 +15,7 @@ std::vector<std::string> SubtitlePaths(const std::string& vtt) {
                                ? vtt.substr(0, vtt.size() - kVtt.size())
                                : vtt;
   std::vector<std::string> paths;
+  paths.reserve(hostcommon::kCaptionLanguages.size());
   for (const hostcommon::CaptionLanguage& language : hostcommon::kCaptionLanguages)
     paths.push_back(stem + "." + std::string(language.bcp47) + std::string(kVtt));
   return paths;

@@ -12,6 +12,8 @@
 //   attract   the show plays itself (the ticker ends with no key typed) and, looping, runs from
 //             the closing line into a new opening with no click
 //   offline   opened from a file (the message), then served, offline after one visit (plays)
+//   cues      the page is handed each of the show's lines as it appears and goes, Lithuanian and
+//             English, at the show times of the capture tool's WebVTT for the same show
 //   devices   a 390x844 phone at 3x: the picture's width and the touch keys below it, then
 //             beside it in landscape, never overlapping; a touch key typed into the show; every
 //             touch target at least 44x44 CSS pixels both ways up; a 640x360 landscape phone's
@@ -22,6 +24,11 @@
 //             suspended
 //   update    a deploy two days old, visited once, rebuilt with a visible change: the page offers
 //             the new version, and its reload shows it
+//   moments   at=T in each act shows the capture tool's frame at T, pixel for pixel; back on the
+//             timeline by a click and by its keys the same; "," and "." step exactly one frame;
+//             the whole show ahead in attract mode; the captions and the live region (each line
+//             once), in English and Lithuanian; the links to a show and to a moment; a key typed
+//             after going back; the embedding API from another origin by postMessage
 //
 // Usage: node page_test.mjs --case NAME --page DIR --chromium PATH [--capture PATH]
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page has not been built.
@@ -678,6 +685,51 @@ async function embeddedApiSteps(page, server, capture) {
   await page.close();
 }
 
+// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds.
+function captureCues(capture, args, language) {
+  const dir = mkdtempSync(join(tmpdir(), 'drelvanomira-page-'));
+  try {
+    execFileSync(capture, [...args, '--subtitles', join(dir, 's.vtt')]);
+    const text = readFileSync(join(dir, `s.${language}.vtt`), 'utf8');
+    const seconds = (stamp) => stamp.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+    return [...text.matchAll(/^(\S+) --> (\S+)\n(.*)$/gm)].map(
+        ([, start, end, words]) => ({start: seconds(start), end: seconds(end),
+          text: words.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function cuesCase(browser, server, capture) {
+  check(capture && existsSync(capture), `no capture tool at "${capture}"`);
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  // "?" shows the credit and the controls over the ticker; a key ends them all in the blackout.
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&keys=0.6:?+1.2:x+1.8:Esc&mute`);
+  await page.evaluate(() => {
+    window.cueLog = [];
+    drelPage.cue = (cue) => window.cueLog.push(cue);
+  });
+  await startShow(page);
+  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 2.2);
+  const told = await page.evaluate(() => window.cueLog);
+  const show = ['--seed', '5', '--clock', '12:00:00', '--keys', '0.6:? 1.2:x 1.8:Esc',
+    '--until', '2.2'];
+  const lt = captureCues(capture, show, 'lt'), en = captureCues(capture, show, 'en');
+  check(lt.length === 4 && en.length === 4, `the capture tool wrote ${lt.length} cues`);
+  const want = [];
+  for (const [i, cue] of lt.entries())
+    want.push({begins: true, at: cue.start, lt: cue.text, en: en[i].text},
+        {begins: false, at: cue.end, lt: cue.text, en: en[i].text});
+  const key = (c) => `${c.begins ? 'begins' : 'ends'} ${c.lt} / ${c.en}`;
+  check(told.length === want.length,
+      `the page was told ${told.length} cues, not ${want.length}: ${told.map(key).join('; ')}`);
+  for (const cue of want) {
+    const got = told.find((c) => key(c) === key(cue) && Math.abs(c.at - cue.at) < 0.0006);
+    check(got && !got.sound, `the page was not told "${key(cue)}" at ${cue.at} s`);
+  }
+  await page.close();
+}
+
 async function attractCase(browser, server) {
   const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   // A seed whose attract mode ends the ticker after 5.84 s of show time with a key.
@@ -987,8 +1039,9 @@ async function main() {
   const folder = argument('--page');
   const executablePath = argument('--chromium');
   const cases = {
-    show: showCase, settings: settingsCase, attract: attractCase, offline: offlineCase,
-    devices: devicesCase, access: accessCase, update: updateCase, moments: momentsCase,
+    show: showCase, settings: settingsCase, cues: cuesCase, attract: attractCase,
+    offline: offlineCase, devices: devicesCase, access: accessCase, update: updateCase,
+    moments: momentsCase,
   };
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
@@ -1004,7 +1057,8 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({executablePath, args, timeout: 30000});
   try {
-    await cases[name](browser, server, ['settings', 'moments'].includes(name) ? argument('--capture') : folder);
+    const withCapture = ['settings', 'cues', 'moments'].includes(name);
+    await cases[name](browser, server, withCapture ? argument('--capture') : folder);
   } finally {
     await browser.close();
     await server.close();

@@ -26,7 +26,7 @@ std::vector<std::string> TableUnder(const std::string& heading) {
   std::vector<std::string> rows;
   bool under = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind("#", 0) == 0) under = line == heading;
+    if (line.rfind('#', 0) == 0) under = line == heading;
     if (under && line.rfind("| ", 0) == 0) rows.push_back(line);
   }
   if (!rows.empty()) rows.erase(rows.begin());  // the header; "|---|" does not start "| "

@@ -38,7 +38,8 @@ std::vector<VttCue> ReadVtt(const std::string& path, std::vector<std::string>& h
   header = vtt.header;
   std::vector<VttCue> cues;
   for (const headless::Caption& c : vtt.cues)
-    cues.push_back({static_cast<double>(c.startMs) / 1000, static_cast<double>(c.endMs) / 1000, c.text});
+    cues.push_back(
+        {static_cast<double>(c.startMs) / 1000, static_cast<double>(c.endMs) / 1000, c.text});
   return cues;
 }
 
@@ -56,7 +57,7 @@ std::vector<std::u32string> ReadText(const testing_support::Png& png) {
     std::map<std::array<std::uint8_t, 16>, char32_t> byBitmap;
     for (int code = 255; code >= 0; --code) {
       std::array<std::uint8_t, 16> bitmap{};
-      std::copy_n(screen::kFont8x16 + 16 * code, 16, bitmap.begin());
+      std::copy_n(screen::kFont8x16 + std::ptrdiff_t{16} * code, 16, bitmap.begin());
       byBitmap[bitmap] = hostcommon::Cp437Glyph(static_cast<std::uint8_t>(code));
     }
     return byBitmap;

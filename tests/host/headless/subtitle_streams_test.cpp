@@ -38,32 +38,31 @@ TEST(SubtitleStreams, TheVideoCarriesEachLanguageAndGivesItsCuesBack) {
   for (const char* video : {"v.mp4", "v.webm"}) {
     SCOPED_TRACE(video);
     const std::string file = scratch.Path(video);
-    const auto made = testing_support::RunCommand(run + " --video " + file);
+    const auto made =
+        testing_support::RunCommand(std::string(run).append(" --video ").append(file));
     ASSERT_EQ(made.status, 0) << made.output;
     const bool webm = std::string(video).ends_with(".webm");
     const std::string codec = webm ? "webvtt" : "mov_text";
-    EXPECT_EQ(testing_support::RunCommand(*ffprobe +
-                                          " -v error -select_streams s -show_entries "
-                                          "stream=codec_name:stream_tags=language -of csv=p=0 " +
-                                          file)
-                  .output,
-              codec + ",lit\n" + codec + ",eng\n");
+    std::string probe = *ffprobe;
+    probe += " -v error -select_streams s -show_entries stream=codec_name:stream_tags=language";
+    probe += " -of csv=p=0 " + file;
+    std::string streams = codec;
+    streams.append(",lit\n").append(codec).append(",eng\n");
+    EXPECT_EQ(testing_support::RunCommand(probe).output, streams);
     // The picture's first frame is the recording's start (WebM may shift every stream alike).
-    const double pictureStart =
-        std::stod(testing_support::RunCommand(*ffprobe +
-                                              " -v error -select_streams v:0 -show_entries "
-                                              "stream=start_time -of csv=p=0 " +
-                                              file)
-                      .output);
+    std::string start = *ffprobe;
+    start += " -v error -select_streams v:0 -show_entries stream=start_time -of csv=p=0 " + file;
+    const double pictureStart = std::stod(testing_support::RunCommand(start).output);
     for (const char* language : {"lt", "en"}) {
       const std::vector<Caption> written =
           ReadCues(scratch.Path(std::string("s.") + language + ".vtt"));
       ASSERT_EQ(written.size(), 4u);  // the ticker, the caption, the credit, the controls
       const std::string back = scratch.Path(std::string("back.") + language + ".vtt");
-      const auto extracted =
-          testing_support::RunCommand(*ffmpeg + " -v error -y -copyts -i " + file +
-                                      " -map 0:s:" + (std::string(language) == "lt" ? "0" : "1") +
-                                      (webm ? " -c:s copy" : "") + " -f webvtt " + back);
+      std::string extract = *ffmpeg;
+      extract.append(" -v error -y -copyts -i ").append(file).append(" -map 0:s:");
+      extract.append(std::string(language) == "lt" ? "0" : "1").append(webm ? " -c:s copy" : "");
+      extract.append(" -f webvtt ").append(back);
+      const auto extracted = testing_support::RunCommand(extract);
       ASSERT_EQ(extracted.status, 0) << extracted.output;
       EXPECT_EQ(ReadCues(back, std::llround(pictureStart * 1000)), headless::OneAtATime(written))
           << language;
