@@ -891,7 +891,8 @@ async function accessCase(browser, server) {
   await checkAxe(page, 'the playing show');
 
   // Tab and Shift+Tab go round every control and back to the picture; the show sees none of it.
-  const kControls = ['play', 'restart', 'mute', 'volume', 'fullscreen', 'to-picture'];
+  const kControls = ['timeline', 'play', 'restart', 'mute', 'volume', 'cc', 'link', 'link-here',
+    'fullscreen', 'to-picture'];
   const forward = await tabRound(page, 'Tab');
   check(inOrder(forward, kControls), `Tab visits ${forward.join(' ')}`);
   const backward = await tabRound(page, 'Shift+Tab');
