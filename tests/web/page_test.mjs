@@ -543,6 +543,13 @@ async function captions(browser, server) {
   check(new Set(spoken).size === spoken.length, `a line read twice: ${JSON.stringify(spoken)}`);
   const told = await page.evaluate(() => window.told);
   check(told.length >= 2 * spoken.length, `the API told ${told.length} caption changes`);
+  // Gone back to the opening, its lines are on again, and still held once.
+  await page.evaluate(() => window.drelvanomira.seek(1));
+  await page.waitForFunction((line) =>
+    document.getElementById('captions').textContent.includes(line), trust);
+  const again = await page.$$eval('#spoken p', (lines) => lines.map((p) => p.textContent));
+  check(new Set(again).size === again.length && again.at(-1) !== spoken.at(-1),
+      `gone back, the live region holds ${JSON.stringify(again)}`);
   await page.getByRole('button', {name: 'CC'}).click();
   check(await page.locator('#captions').isHidden(), 'CC does not hide the captions');
   await page.close();

@@ -4,7 +4,7 @@
 // (drelPage.cue). The CC button shows and hides them; they are on at first where the browser's
 // language is not Lithuanian, and the choice is remembered. Each line also goes, once, as it
 // begins, to a polite live region (read by screen readers whether the captions are shown or
-// not); the region keeps the last few lines. A move to another moment ends the lines on screen
+// not); the region keeps the last few lines, each once (one seen again moves to the end). A move to another moment ends the lines on screen
 // and begins those shown there.
 'use strict';
 
@@ -57,8 +57,9 @@
     if (cue.begins) {
       if (i >= 0) return;
       on.push({lt: cue.lt, en: cue.en, sound: cue.sound});
-      const line = Object.assign(document.createElement('p'), {textContent: textOf(cue)});
-      spoken.append(line);
+      // A line seen again (the show gone back to it) moves to the end: the region holds it once.
+      for (const old of [...spoken.children]) if (old.textContent === textOf(cue)) old.remove();
+      spoken.append(Object.assign(document.createElement('p'), {textContent: textOf(cue)}));
       while (spoken.childElementCount > kKept) spoken.firstElementChild.remove();
     } else {
       if (i < 0) return;
