@@ -86,10 +86,13 @@ web:
 
 # The page judged by the browser's own tools (tests/web/audit.mjs): Lighthouse's four scores with
 # its mobile preset, then the renderer's CPU in headless Chromium playing and paused. About a
-# minute, so not part of `make test`; the page tests assert what must hold.
+# minute, so not part of `make test`; the page tests assert what must hold. AUDIT_COMPARE=DIR
+# plays another build's page folder (an earlier one, say) at the same time and prints the ratios.
 CHROMIUM ?= $(shell command -v chromium || command -v chromium-browser)
+AUDIT_COMPARE ?=
 audit: web
-	@node tests/web/audit.mjs --page $(WEB_PAGE) --chromium $(CHROMIUM)
+	@node tests/web/audit.mjs --page $(WEB_PAGE) --chromium $(CHROMIUM) \
+	  $(if $(AUDIT_COMPARE),--compare $(abspath $(AUDIT_COMPARE)))
 
 # Every test again under AddressSanitizer and UndefinedBehaviorSanitizer (any undefined behaviour
 # fails). The desktop host is left out: SDL and the X libraries report leaks of their own.

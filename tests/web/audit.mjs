@@ -1,10 +1,13 @@
 // The page judged by the browser's own tools, for `make audit`: Lighthouse's four scores with its
 // mobile preset (its default), then the renderer's CPU in headless Chromium while the show plays
 // (the flight) and while it is paused, each over the same wall time, with the main thread's task
-// time (Performance.getMetrics) beside it. Prints one line each; nothing is asserted here (the
-// page tests assert what must hold), so the figures can be compared between builds.
+// time (Performance.getMetrics) beside it. With --compare, another build of the page (an earlier
+// one, say) plays in a browser of its own over the same seconds, and the ratios are printed:
+// side by side, the machine's load is the same for both. Nothing is asserted here (the page tests
+// assert what must hold).
 //
 // Usage: node audit.mjs --page DIR --chromium PATH [--seconds S] [--skip-lighthouse]
+//                       [--compare DIR]
 import lighthouse from 'lighthouse';
 import * as chromeLauncher from 'chrome-launcher';
 import {chromium} from 'playwright-core';
@@ -61,39 +64,64 @@ async function rendererLoad(browser, page, seconds) {
   return {cpu: (cpu1 - cpu0) / wall, task: (task1 - task0) / wall};
 }
 
+// A browser playing the page served from `folder`: the flight of seed 7, started by a click.
+async function playing(folder, chromePath) {
+  const server = await serveFolder(folder);
+  const browser = await chromium.launch({executablePath: chromePath,
+    args: [...kFlags, '--autoplay-policy=user-gesture-required']});
+  const page = await browser.newPage({viewport: {width: 1280, height: 1060}});
+  await page.goto(`${server.url}?seed=7&keys=0.5:Esc`);
+  await page.waitForFunction(() => window.drelvanomira?.stats.state === 'ready');
+  await page.click('#start');
+  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 1);
+  return {
+    measure: (seconds) => rendererLoad(browser, page, seconds),
+    pause: async () => {
+      await page.keyboard.press('Pause');
+      await page.waitForFunction(() => window.drelvanomira.stats.paused);
+    },
+    close: async () => {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
 async function main() {
   const folder = argument('--page');
   const chromePath = argument('--chromium');
   const seconds = Number(argument('--seconds') ?? 10);
-  const server = await serveFolder(folder);
-  try {
-    if (!process.argv.includes('--skip-lighthouse')) {
+  const peerFolder = argument('--compare');
+  if (!process.argv.includes('--skip-lighthouse')) {
+    const server = await serveFolder(folder);
+    try {
       const s = await lighthouseScores(server.url, chromePath);
       console.log(`Lighthouse (mobile): performance ${s.performance}, accessibility ` +
                   `${s.accessibility}, best practices ${s['best-practices']}, SEO ${s.seo}`);
-    }
-    const browser = await chromium.launch({executablePath: chromePath,
-      args: [...kFlags, '--autoplay-policy=user-gesture-required']});
-    try {
-      const page = await browser.newPage({viewport: {width: 1280, height: 1060}});
-      await page.goto(`${server.url}?seed=7&keys=0.5:Esc`);
-      await page.waitForFunction(() => window.drelvanomira?.stats.state === 'ready');
-      await page.click('#start');
-      await page.waitForFunction(() => window.drelvanomira.showSeconds() > 1);
-      const playing = await rendererLoad(browser, page, seconds);
-      await page.keyboard.press('Pause');
-      await page.waitForFunction(() => window.drelvanomira.stats.paused);
-      await page.waitForTimeout(500);
-      const paused = await rendererLoad(browser, page, seconds);
-      const percent = (x) => `${(x * 100).toFixed(2)} %`;
-      console.log(`renderer CPU over ${seconds} s: playing ${percent(playing.cpu)} of a core ` +
-                  `(main-thread tasks ${percent(playing.task)}), paused ${percent(paused.cpu)} ` +
-                  `(main-thread tasks ${percent(paused.task)})`);
     } finally {
-      await browser.close();
+      await server.close();
+    }
+  }
+  const shows = [await playing(folder, chromePath)];
+  if (peerFolder) shows.push(await playing(peerFolder, chromePath));
+  try {
+    const play = await Promise.all(shows.map((show) => show.measure(seconds)));
+    await Promise.all(shows.map((show) => show.pause()));
+    await new Promise((done) => setTimeout(done, 500));
+    const still = await Promise.all(shows.map((show) => show.measure(seconds)));
+    const percent = (x) => `${(x * 100).toFixed(2)} %`;
+    const line = (i) => `playing ${percent(play[i].cpu)} of a core (main-thread tasks ` +
+        `${percent(play[i].task)}), paused ${percent(still[i].cpu)} (main-thread tasks ` +
+        `${percent(still[i].task)})`;
+    console.log(`renderer CPU over ${seconds} s: ${line(0)}`);
+    if (peerFolder) {
+      console.log(`  the page compared with, at the same time: ${line(1)}`);
+      const ratio = (a, b) => (b > 0 ? `${(a / b).toFixed(2)}x` : 'n/a');
+      console.log(`  ratio: playing ${ratio(play[0].cpu, play[1].cpu)} (main-thread tasks ` +
+          `${ratio(play[0].task, play[1].task)}), paused ${ratio(still[0].cpu, still[1].cpu)}`);
     }
   } finally {
-    await server.close();
+    await Promise.all(shows.map((show) => show.close()));
   }
 }
 

@@ -128,6 +128,10 @@ const drelPage = (() => {
   startButton.textContent = words.start;
   $('flash-note').textContent = words.flash;
 
+  // Touch screens get on-screen keys (below): shown before the picture is first fitted, so that
+  // it is sized once.
+  if (matchMedia('(pointer: coarse)').matches) touchKeys.classList.add('shown');
+
   // The picture's size in the stage: the largest whole scale of device pixels when it fills at
   // least three quarters of the largest size that fits, otherwise that largest size (to whole
   // device pixels), sampled nearest-neighbour (image-rendering: pixelated).
@@ -340,7 +344,6 @@ const drelPage = (() => {
   });
 
   // On-screen keys for touch screens: Esc, "?", the arrows and a key for "any key".
-  if (matchMedia('(pointer: coarse)').matches) touchKeys.classList.add('shown');
   touchKeys.addEventListener('pointerdown', (event) => {
     const button = event.target.closest('button');
     if (!button || !running || paused) return;
