@@ -2,8 +2,10 @@
 // (the peer, measured in the same run): a replay to the last moment of the whole show (the keys
 // typed, each frame kept, nothing shown), and the whole show with the cue observer watching its
 // text cells, palette and tones. The keys are the whole-show case's.
+#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "bench/cases.hpp"
 #include "host/common/cues.hpp"
@@ -83,18 +85,17 @@ void AddMomentCases(Table& table) {
   table.Register("moment/replay-to-end", ReplayToTheEnd)->MinTime(0.5);
   table.Register("moment/show-with-cues", ShowWithCues)->MinTime(0.5);
   const std::string peer = std::string("the bare headless show, keys \"") + kKeys + "\"";
-  table.Add({.group = group,
-             .label = "a replay to the show's last frame (keys typed, frames kept)",
-             .caseName = "moment/replay-to-end",
-             .peerName = "moment/bare-show",
-             .peerLabel = peer,
-             .goal = AtLeast(0.8, ">= 0.8x (at most 1.25x the bare show's time)")});
-  table.Add({.group = group,
-             .label = "the whole show with its cues observed",
-             .caseName = "moment/show-with-cues",
-             .peerName = "moment/bare-show",
-             .peerLabel = peer,
-             .goal = AtLeast(0.8, ">= 0.8x (at most 1.25x the bare show's time)")});
+  const std::array<std::pair<const char*, const char*>, 2> rows = {{
+      {"a replay to the show's last frame (keys typed, frames kept)", "moment/replay-to-end"},
+      {"the whole show with its cues observed", "moment/show-with-cues"},
+  }};
+  for (const auto& [label, name] : rows)
+    table.Add({.group = group,
+               .label = label,
+               .caseName = name,
+               .peerName = "moment/bare-show",
+               .peerLabel = peer,
+               .goal = AtLeast(0.8, ">= 0.8x (at most 1.25x the bare show's time)")});
 }
 
 }  // namespace bench

@@ -15,27 +15,24 @@ namespace {
 // Tones closer together than this are one sound.
 constexpr screen::ShowTime kSoundGap = screen::kNanosPerSecond / screen::kRefreshHz;
 
-bool Blank(char32_t c) {
-  return c == U' ' || c == U'\u00A0';
-}
-
-// Whether `shown` is `words` as they stand or turned round, every other character blank.
-bool ShowsWords(const std::u32string& shown, const std::u32string& words) {
+// Whether `shown` is `words` as they stand or turned round, every other character a blank. Both
+// are UTF-8: a turn at a character's edge is a turn at a byte's.
+bool ShowsWords(const std::string& shown, std::string_view words) {
   if (words.empty() || shown.size() < words.size()) return false;
-  const std::u32string twice = shown + shown;
-  for (std::size_t at = twice.find(words); at != std::u32string::npos && at < shown.size();
+  const std::string twice = shown + shown;
+  for (std::size_t at = twice.find(words); at != std::string::npos && at < shown.size();
        at = twice.find(words, at + 1)) {
-    const auto rest =
-        std::u32string_view(twice).substr(at + words.size(), shown.size() - words.size());
-    if (std::all_of(rest.begin(), rest.end(), Blank)) return true;
+    const std::string_view rest =
+        std::string_view(twice).substr(at + words.size(), shown.size() - words.size());
+    if (rest.find_first_not_of(' ') == std::string_view::npos) return true;
   }
   return false;
 }
 
-std::u32string Trimmed(const std::u32string& text) {
-  const auto first = std::find_if_not(text.begin(), text.end(), Blank);
-  const auto last = std::find_if_not(text.rbegin(), text.rend(), Blank).base();
-  return first < last ? std::u32string(first, last) : std::u32string();
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') + 1 - first);
 }
 
 }  // namespace
@@ -61,25 +58,27 @@ std::vector<CueObserver::Shown> CueObserver::Visible(const screen::Palette& pale
     if (first > screen::kTextColumns) continue;
     int last = screen::kTextColumns;
     while (!visible(last)) --last;
-    std::u32string text;
-    for (int column = first; column <= last; ++column)
-      text += visible(column) ? Cp437Glyph(cells_.at(row, column).code) : U' ';
-    const std::u32string trimmed = Trimmed(text);
+    std::string text;
+    for (int column = first; column <= last; ++column) {
+      const char32_t glyph = visible(column) ? Cp437Glyph(cells_.at(row, column).code) : U' ';
+      if (glyph == U'\u00A0')
+        text += ' ';
+      else
+        AppendUtf8(text, glyph);
+    }
+    const std::string trimmed = Trimmed(text);
     if (trimmed.empty()) continue;
     Shown line;
-    for (std::size_t i = 0; i < glosses.size() && line.key.empty(); ++i) {
-      if (glosses[i].kind != Gloss::Kind::Line) continue;
-      if (!ShowsWords(text, DecodeUtf8(glosses[i].lithuanian))) continue;
-      line.key = "gloss " + std::to_string(i);
+    for (std::size_t i = 0; i < glosses.size() && line.gloss < 0; ++i) {
+      if (glosses[i].kind != Gloss::Kind::Line || !ShowsWords(text, glosses[i].lithuanian))
+        continue;
+      line.gloss = static_cast<int>(i);
       line.cue.lithuanian = glosses[i].lithuanian;
       line.cue.english = glosses[i].english;
     }
-    if (line.key.empty()) {
-      line.cue.lithuanian = EncodeUtf8(trimmed);
-      line.key = "words " + line.cue.lithuanian;
-    }
+    if (line.gloss < 0) line.cue.lithuanian = trimmed;
     const bool again =
-        std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.key == line.key; });
+        std::any_of(shown.begin(), shown.end(), [&](const Shown& s) { return s.Same(line); });
     if (!again) shown.push_back(std::move(line));
   }
   return shown;
@@ -91,13 +90,13 @@ void CueObserver::OnPresent(const screen::Frame& frame) {
   textChanged_ = false;
   palette_ = frame.palette;
   std::vector<Shown> now = Visible(frame.palette);
-  auto find = [](std::vector<Shown>& in, const std::string& key) {
-    return std::find_if(in.begin(), in.end(), [&](const Shown& s) { return s.key == key; });
+  auto find = [](std::vector<Shown>& in, const Shown& line) {
+    return std::find_if(in.begin(), in.end(), [&](const Shown& s) { return s.Same(line); });
   };
   for (Shown& was : on_)
-    if (find(now, was.key) == now.end()) End(was.cue, frame.time);
+    if (find(now, was) == now.end()) End(was.cue, frame.time);
   for (Shown& line : now) {
-    const auto was = find(on_, line.key);
+    const auto was = find(on_, line);
     if (was != on_.end()) {
       line.cue = was->cue;
       continue;

@@ -57,10 +57,13 @@ class CueObserver {
   const std::vector<Cue>& cues() const { return ended_; }
 
  private:
-  // The key of the words a row shows: the gloss's index, or the words themselves.
+  // The words a row shows: a gloss's (its index), or words of their own.
   struct Shown {
-    std::string key;
+    int gloss = -1;
     Cue cue;
+    bool Same(const Shown& other) const {
+      return gloss == other.gloss && (gloss >= 0 || cue.lithuanian == other.cue.lithuanian);
+    }
   };
   std::vector<Shown> Visible(const screen::Palette& palette) const;
   void End(Cue cue, screen::ShowTime t);

@@ -27,10 +27,12 @@ bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   TypeDue(now, keyboard);
   if (!arrived_) {
     if (now < moment_.at) return !(stopRequested_ && stopRequested_());
-    // The kept frame is owed to the live host: shown before the next frame, or at the next turn;
-    // a frame presented at the moment itself shows instead.
+    // The kept frame is owed to the live host, shown before its first turn; at the moment itself
+    // the show may present the moment's own frame instead, so then it waits until the next frame
+    // or the next turn.
     arrived_ = true;
     keptOwed_ = keptNumber_ >= 0;
+    if (now > moment_.at) ShowKept();
   } else {
     ShowKept();
   }

@@ -7,9 +7,11 @@
 // shown, nothing sounds, nothing sleeps: the replay runs as fast as the CPU allows (a whole show
 // in milliseconds). At the first turn at or after the moment it hands over, and from then on every
 // turn, frame and tone goes to the live host too. The first frame the live host is given is the
-// frame last presented at or before the moment, whole (every row changed): one the show presents
-// at the moment itself, else the one kept, before the next frame or at the next turn. The live
-// host is thus given exactly the frames the whole show presents from that one on. The live host's
+// frame last presented at or before the moment, whole (every row changed), before its first turn
+// (so a live host that pauses there shows it); only when that turn falls on the moment itself,
+// where the show may present the moment's own frame instead, does the kept one wait for the next
+// frame or turn. The live host is thus given exactly the frames the whole show presents from that
+// one on. The live host's
 // pacer anchors show time to the wall clock at its first turn, so the show plays on from the moment
 // at its own pace, as if it had been played there.
 //

@@ -19,8 +19,8 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // Every code point of `text`.
 std::u32string DecodeUtf8(std::string_view text);
 
-// Code points (each a Unicode scalar value) as UTF-8.
-std::string EncodeUtf8(std::u32string_view text);
+// Appends code point `c` (a Unicode scalar value) to `text` as UTF-8.
+void AppendUtf8(std::string& text, char32_t c);
 
 // The one code point `text` holds when it is well-formed UTF-8 of exactly one code point.
 std::optional<char32_t> SingleCodePoint(std::string_view text);

@@ -35,20 +35,25 @@ screen::Machine::Options Options() {
   return options;
 }
 
-// A headless host that notes the earliest turn it was given.
+// A headless host that notes the earliest turn it was given, and whether a frame came before it.
 class LiveHost : public headless::HeadlessHost {
  public:
   bool Advance(ShowTime now, screen::Keyboard& keyboard) override {
     firstTurn = std::min(firstTurn, now);
     return HeadlessHost::Advance(now, keyboard);
   }
+  void Present(const screen::Frame& frame) override {
+    if (firstTurn == INT64_MAX) frameBeforeFirstTurn = true;
+    HeadlessHost::Present(frame);
+  }
   ShowTime firstTurn = INT64_MAX;
+  bool frameBeforeFirstTurn = false;
 };
 
 struct Replayed {
   testing_support::Recording rec;
   ShowTime firstTurn = 0;
-  ShowTime end = 0;
+  bool frameBeforeFirstTurn = false;
 };
 
 void GoTo(ShowTime at, Replayed& out) {
@@ -59,7 +64,7 @@ void GoTo(ShowTime at, Replayed& out) {
   const screen::UseMachine use(machine);
   show::RunShow();
   out.firstTurn = live.firstTurn;
-  out.end = machine.now();
+  out.frameBeforeFirstTurn = live.frameBeforeFirstTurn;
 }
 
 class MomentTest : public ::testing::TestWithParam<double> {
@@ -93,14 +98,20 @@ TEST_P(MomentTest, PlaysOnFromTheFrameShownThere) {
                [&](const screen::ToneEvent& tone) { return tone.start >= at; });
   EXPECT_EQ(replay.rec.tones, tones);
   EXPECT_GE(replay.firstTurn, at);
+  // A live host that paused at its first turn would show the moment's frame: it has it by then,
+  // unless that turn is the moment itself (whose own frame may still come).
+  if (from != all.begin() && replay.firstTurn > at) {
+    EXPECT_TRUE(replay.frameBeforeFirstTurn);
+  }
   // Acts and keys are the show's own, all along.
   EXPECT_EQ(replay.rec.acts.size(), whole_.acts.size());
   EXPECT_EQ(replay.rec.keys, whole_.keys);
 }
 
 // The moments: in the ticker, in the siren, in the flight, in the walk's credit wait, in the
-// closing, and the first frame.
-INSTANTIATE_TEST_SUITE_P(Acts, MomentTest, ::testing::Values(0.0, 0.5, 1.5, 7.25, 12.5, 14.0));
+// closing (on a refresh and between two), and the first frame.
+INSTANTIATE_TEST_SUITE_P(Acts, MomentTest,
+                         ::testing::Values(0.0, 0.51, 1.5, 7.25, 12.5037, 14.0, 14.209));
 
 TEST(MomentStop, AStopBeforeTheMomentEndsTheReplay) {
   headless::HeadlessHost live;
