@@ -159,8 +159,7 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     TypeDue(now, keyboard);
     return true;
   }
-  // Paused at a show time once its frame has been drawn (after a move, the frame kept for the
-  // moment comes after the first turn).
+  // Paused at a show time once its frame has been drawn.
   if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself();
   if (stepping_ && (!gPaused || now - shown_ > kLongestStep)) EndStep(now);
   if (stepping_) {
