@@ -1,6 +1,7 @@
 // drelvanomira-capture: runs the show headless, as fast as the CPU allows, with scripted keys,
 // and writes what it showed: PNG shots of chosen moments, a JSON Lines trace, an animated GIF,
-// a WAV of the speaker and a video (through ffmpeg), the last three over --from..--until.
+// a WAV of the speaker, a video (through ffmpeg) and the show's words as WebVTT subtitles, the
+// last four over --from..--until.
 // Every file is written under a temporary name beside its target and put in its place only
 // when the whole run has succeeded, so a failed or stopped run leaves every file as it was.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
@@ -33,12 +34,15 @@
 #include "host/headless/progress_meter.hpp"
 #include "host/headless/run.hpp"
 #include "host/headless/shot_writer.hpp"
+#include "host/headless/subtitle_writer.hpp"
 #include "host/headless/trace_writer.hpp"
 #include "host/headless/video_writer.hpp"
 #include "host/headless/wav_writer.hpp"
 #include "show/run_show.hpp"
 
 namespace {
+
+using hostcommon::kCaptionLanguages;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -69,6 +73,7 @@ double WallSeconds() {
 // Where each output sits in the run's OutputFiles.
 struct OutputIndex {
   std::vector<std::size_t> shots;
+  std::vector<std::size_t> subtitles;  // one per caption language
   std::optional<std::size_t> trace, gif, wav, video;
 };
 
@@ -82,6 +87,7 @@ struct Recording {
   std::unique_ptr<headless::GifWriter> gif;
   std::unique_ptr<headless::WavWriter> wav;
   std::unique_ptr<headless::VideoWriter> video;
+  std::unique_ptr<headless::SubtitleWriter> subtitles;
   std::unique_ptr<headless::ProgressMeter> progress;
 };
 
@@ -114,7 +120,36 @@ void AddOutputs(const headless::CaptureOptions& options, hostcommon::OutputFiles
   if (options.tracePath) at.trace = files.Add(*options.tracePath);
   if (options.gifPath) at.gif = files.Add(*options.gifPath);
   if (options.wavPath) at.wav = files.Add(*options.wavPath);
-  if (options.videoPath) at.video = files.Add(*options.videoPath, 2);
+  // The video's helpers: its picture, its sound and a subtitle file per language.
+  if (options.videoPath)
+    at.video = files.Add(*options.videoPath, 2 + static_cast<int>(kCaptionLanguages.size()));
+  if (options.subtitlesPath)
+    for (const std::string& path : headless::SubtitlePaths(*options.subtitlesPath))
+      at.subtitles.push_back(files.Add(path));
+}
+
+// The subtitle files of the run: those asked for, and the video's own (one caption at a time, as
+// MP4's timed text shows them); the video is told of its. Added before the video, so that they
+// are written when it joins them in at the end.
+void SetUpSubtitles(const headless::RecordingWindow& window, const hostcommon::OutputFiles& files,
+                    headless::HeadlessHost& host, Recording& recording) {
+  const OutputIndex& at = recording.at;
+  std::vector<headless::SubtitleFile> subtitles;
+  std::vector<headless::VideoWriter::Subtitles> streams;
+  for (std::size_t i = 0; i < kCaptionLanguages.size(); ++i) {
+    if (!at.subtitles.empty())
+      subtitles.push_back(
+          {files.WritePath(at.subtitles[i]), files.Target(at.subtitles[i]), kCaptionLanguages[i]});
+    if (at.video) {
+      const std::string& helper = files.HelperPath(*at.video, 2 + static_cast<int>(i));
+      subtitles.push_back({helper, files.Target(*at.video), kCaptionLanguages[i], true});
+      streams.push_back({helper, kCaptionLanguages[i].iso639});
+    }
+  }
+  if (subtitles.empty()) return;
+  recording.subtitles = std::make_unique<headless::SubtitleWriter>(window, std::move(subtitles));
+  host.AddRecorder(*recording.subtitles);
+  if (recording.video) recording.video->CarrySubtitles(std::move(streams));
 }
 
 // Finds ffmpeg for a video and checks every output path, before anything is made.
@@ -199,8 +234,9 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
       fault = files.Target(*at.video) + ": " + reason;
       return false;
     }
-    host.AddRecorder(*recording.video);
   }
+  SetUpSubtitles(window, files, host, recording);
+  if (recording.video) host.AddRecorder(*recording.video);
   if (isatty(STDERR_FILENO)) {
     recording.progress = std::make_unique<headless::ProgressMeter>(
         stderr, window, RunEnd(options, machineOptions), WallSeconds);
@@ -244,6 +280,7 @@ bool AllWritten(const headless::CaptureOptions& options, const Recording& record
   }
   if (recording.gif) report(recording.gif->error());
   if (recording.wav) report(recording.wav->error());
+  if (recording.subtitles) report(recording.subtitles->error());
   if (recording.video) report(recording.video->error());
   return ok;
 }

@@ -1,9 +1,10 @@
 // drelvanomira: the show in a desktop window, or (screensaver mode) in a window of another
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
-// bad option need none. Exit status 0 when the show ends or is stopped (window closed, SIGINT,
-// SIGTERM, SIGHUP, SIGQUIT); 1 when no display is available; 2 for a bad option. Without an
-// audio device the show runs silent, and says so once.
+// bad option need none, nor a moment (--at) after the show's end, found by a replay. Exit status
+// 0 when the show ends or is stopped (window closed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no
+// display is available; 2 for a bad option. Without an audio device the show runs silent, and
+// says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,7 +15,9 @@
 
 #include "drelvanomira/version.hpp"
 #include "host/common/attract.hpp"
+#include "host/common/moment.hpp"
 #include "host/common/show_sequence.hpp"
+#include "host/common/stop_signals.hpp"
 #include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
@@ -90,18 +93,34 @@ void SetWindowIcon(sdlhost::SdlHost& host) {
   }
 }
 
-// Plays shows until one ends without --loop, or the window is closed or a signal comes.
-void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options, bool attract, bool loop) {
-  hostcommon::ShowStart start{options.seed,
-                              options.clockStart ? *options.clockStart : SecondsSinceMidnight()};
+screen::Machine::Options MachineOptions(const hostcommon::ShowStart& start) {
+  screen::Machine::Options machineOptions;
+  machineOptions.clockStart = start.clockStart;
+  machineOptions.seed = start.seed;
+  return machineOptions;
+}
+
+// Where a show starts: at `at` (0 for the beginning), with the keys given and, playing itself,
+// the attract mode's.
+hostcommon::Moment ShowMoment(const sdlhost::PlayerOptions& options,
+                              const hostcommon::ShowStart& start, bool attract,
+                              screen::ShowTime at) {
+  hostcommon::Moment moment{at, options.keys, std::nullopt};
+  if (attract) moment.attract.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
+  return moment;
+}
+
+// Plays shows until one ends without --loop, or the window is closed or a signal comes; the
+// first from its moment (--at).
+void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
+          hostcommon::ShowStart start, bool attract, bool loop) {
+  screen::ShowTime at = options.at.value_or(0);
   for (;;) {
-    screen::Machine::Options machineOptions;
-    machineOptions.clockStart = start.clockStart;
-    machineOptions.seed = start.seed;
-    std::optional<hostcommon::Attract> plan;
-    if (attract) plan.emplace(hostcommon::AttractSeed(start.seed, start.clockStart));
-    host.BeginShow(options.keys, std::move(plan));
-    screen::Machine machine(host, machineOptions);
+    host.BeginShow(at);
+    hostcommon::MomentHost replay(host, ShowMoment(options, start, attract, at));
+    replay.StopWhen(hostcommon::StopRequested);
+    at = 0;
+    screen::Machine machine(replay, MachineOptions(start));
     {
       const screen::UseMachine use(machine);
       try {
@@ -139,6 +158,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "drelvanomira: %s\n", OneLine(error).c_str());
     return 1;
   }
+  const bool screensaver = foreignWindow.has_value();
+  const bool attract = options->attract || screensaver;
+  const hostcommon::ShowStart start{options->seed,
+                                    options->clockStart.value_or(SecondsSinceMidnight())};
+  if (options->at) {
+    // A moment past the end of the show is refused before any window opens.
+    const hostcommon::Moment moment = ShowMoment(*options, start, attract, *options->at);
+    if (const auto end = hostcommon::EndsBefore(moment, MachineOptions(start), show::RunShow)) {
+      std::fprintf(stderr, "drelvanomira: --at %.2f is after the show ended, at %.2f s\n%s\n",
+                   screen::ToSeconds(*options->at), screen::ToSeconds(*end), sdlhost::kPlayerUsage);
+      return 2;
+    }
+  }
   const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
   if (!host) {
     std::fprintf(stderr,
@@ -152,7 +184,6 @@ int main(int argc, char** argv) {
                  OneLine(host->audioError()).c_str());
   }
   SetWindowIcon(*host);
-  const bool screensaver = foreignWindow.has_value();
-  Play(*host, *options, options->attract || screensaver, options->loop || screensaver);
+  Play(*host, *options, start, attract, options->loop || screensaver);
   return 0;
 }

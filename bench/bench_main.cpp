@@ -315,6 +315,7 @@ int main(int argc, char** argv) {
 #endif
   bench::AddShowCases(table);
   bench::AddKeyScriptCases(table);
+  bench::AddMomentCases(table);
 
   int count = static_cast<int>(options.benchmarkArgs.size());
   benchmark::Initialize(&count, options.benchmarkArgs.data());

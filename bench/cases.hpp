@@ -21,5 +21,7 @@ void AddKeyScriptCases(Table& table);
 // The whole show as a whole process: the capture tool `tool` run 15 times, its least wall time,
 // and beside it that of the capture tool `before` (another build), when given.
 void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before);
+// A replay to a moment and the cue observer, against the bare whole show.
+void AddMomentCases(Table& table);
 
 }  // namespace bench

@@ -11,6 +11,7 @@
 #include "screen/row_set.hpp"
 #include "screen/show_time.hpp"
 #include "screen/speaker.hpp"
+#include "screen/text.hpp"
 #include "screen/types.hpp"
 
 namespace screen {
@@ -49,6 +50,8 @@ class Host {
     (void)attribute, (void)colour, (void)t;
   }
   virtual void OnKey(const KeyText& key, ShowTime t) { (void)key, (void)t; }
+  // A print or a clear changed the text cells; `cells` says what each one now holds.
+  virtual void OnText(const TextCells& cells, ShowTime t) { (void)cells, (void)t; }
 };
 
 // Thrown out of any service call when the host ends the show; the show unwinds to its caller.

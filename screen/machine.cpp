@@ -136,6 +136,7 @@ void Machine::Open() {
   foreground_ = 15;
   text_.Home();
   TouchAll();
+  host_.OnText(text_, now_);
 }
 
 void Machine::Clear() {
@@ -143,6 +144,7 @@ void Machine::Clear() {
   fb_.fill(0);
   text_.Home();
   TouchAll();
+  host_.OnText(text_, now_);
 }
 
 void Machine::Point(float x, float y, float colour) {
@@ -279,6 +281,7 @@ void Machine::Print(std::string_view text, bool lineEnd) {
     TouchAll();
   else
     Touch(kTextCellHeight * (firstRow - 1), kTextCellHeight * text_.row() - 1);
+  host_.OnText(text_, now_);
 }
 
 KeyText Machine::PollKey() {

@@ -23,6 +23,8 @@ void TextCells::Print(Framebuffer& fb, std::string_view text, bool lineEnd, int 
   for (const char ch : text) {
     raster::Glyph(fb, kCellWidth * (column_ - 1), kCellHeight * (row_ - 1),
                   static_cast<std::uint8_t>(ch), colour);
+    cells_[Index(row_, column_)] = {static_cast<std::uint8_t>(ch),
+                                    static_cast<std::uint8_t>(colour)};
     if (++column_ > kTextColumns) {
       column_ = 1;
       NextRow(fb);
@@ -44,6 +46,8 @@ void TextCells::NextRow(Framebuffer& fb) {
   constexpr auto kShift = static_cast<std::ptrdiff_t>(kCellHeight) * kWidth;
   std::copy(fb.begin() + kShift, fb.end(), fb.begin());
   std::fill(fb.end() - kShift, fb.end(), std::uint8_t{0});
+  std::copy(cells_.begin() + kTextColumns, cells_.end(), cells_.begin());
+  std::fill(cells_.end() - kTextColumns, cells_.end(), TextCell{});
 }
 
 }  // namespace screen

@@ -1,4 +1,5 @@
-// Code page 437 from 0x80 to 0xFF as Unicode code points, searched backwards from a character.
+// Code page 437 from 0x80 to 0xFF as Unicode code points, searched backwards from a character;
+// and every code's glyph as the character it draws.
 #include "host/common/cp437.hpp"
 
 #include <array>
@@ -18,7 +19,21 @@ constexpr std::array<char32_t, 128> kCp437High = {
     U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
+// The pictures of the codes below 0x20, from 0x01 (0x00 draws nothing).
+constexpr std::array<char32_t, 31> kCp437Low = {
+    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼', U'►',
+    U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+};
+
 }  // namespace
+
+char32_t Cp437Glyph(std::uint8_t code) {
+  if (code == 0) return U' ';
+  if (code < 0x20) return kCp437Low[code - 1];
+  if (code == 0x7F) return U'⌂';
+  if (code < 0x80) return code;
+  return kCp437High[code - 0x80];
+}
 
 std::optional<std::uint8_t> Cp437Code(char32_t c) {
   if (c < 0x80) return static_cast<std::uint8_t>(c);

@@ -2,6 +2,7 @@
 #include "host/common/key_script.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -15,6 +16,37 @@ std::optional<screen::KeyStroke> ParseKeyName(std::string_view name) {
     return screen::KeyStroke{static_cast<std::uint8_t>(name[0]), 0};
   if (const std::optional<NamedKey> key = ByScriptName(name)) return StrokeOf(*key);
   return std::nullopt;
+}
+
+std::string KeyScriptName(screen::KeyStroke key) {
+  if (key.scan == 0 && key.ascii > ' ' && key.ascii < 127)
+    return std::string(1, static_cast<char>(key.ascii));
+  for (const NamedKeyInfo& named : NamedKeys())
+    if (named.stroke == key) return std::string(named.scriptName);
+  return {};
+}
+
+std::string FormatKeyScript(const std::vector<ScriptedKey>& keys) {
+  std::string script;
+  for (const ScriptedKey& key : keys) {
+    const std::string name = KeyScriptName(key.key);
+    if (name.empty()) continue;
+    // Whole seconds, then the nanoseconds without their trailing zeros: exact, unlike a double.
+    std::array<char, 32> text{};
+    char* end = std::to_chars(text.data(), text.data() + 20, key.at / screen::kNanosPerSecond).ptr;
+    const std::int64_t nanos = key.at % screen::kNanosPerSecond;
+    if (nanos != 0) {
+      *end++ = '.';
+      for (std::int64_t unit = screen::kNanosPerSecond / 10; unit > 0 && nanos % (unit * 10) != 0;
+           unit /= 10)
+        *end++ = static_cast<char>('0' + nanos / unit % 10);
+    }
+    if (!script.empty()) script += ' ';
+    script.append(text.data(), end);
+    script += ':';
+    script += name;
+  }
+  return script;
 }
 
 std::optional<screen::ShowTime> ParseShowSeconds(std::string_view text) {

@@ -31,6 +31,14 @@ void SortByTime(std::vector<ScriptedKey>& keys);
 // names it.
 std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script, std::string& error);
 
+// The name a key script writes `key` by: a printable ASCII character as itself, a named key by its
+// name; empty for a keystroke the script has no name for (a character outside ASCII).
+std::string KeyScriptName(screen::KeyStroke key);
+
+// `keys` as a key script that ParseKeyScript reads back to the same keys at the same show times
+// (to the nanosecond), space-separated; keys KeyScriptName cannot name are left out.
+std::string FormatKeyScript(const std::vector<ScriptedKey>& keys);
+
 // A show time in seconds: a finite, non-negative real of at most 1e6 s.
 std::optional<screen::ShowTime> ParseShowSeconds(std::string_view text);
 

@@ -2,6 +2,7 @@
 #include "host/common/option_values.hpp"
 
 #include <charconv>
+#include <cmath>
 
 #include "screen/clock.hpp"
 #include "screen/random.hpp"
@@ -29,6 +30,21 @@ std::string TakeClock(const std::string& value, std::optional<double>& clockStar
   std::string fault = TakeClock(value, start);
   if (fault.empty()) clockStart = start;
   return fault;
+}
+
+std::string ClockText(double secondsSinceMidnight) {
+  constexpr double kDay = 24 * 60 * 60 * 100;
+  // A reading of HH:MM:SS.hh may fall a rounding error short of its hundredth: it is that one.
+  const double hundredths = std::floor(secondsSinceMidnight * 100 + 1e-6);
+  const auto h = static_cast<int>(
+      std::isfinite(hundredths) && hundredths >= 0 ? std::fmod(hundredths, kDay) : 0);
+  std::string text = "00:00:00.00";
+  const int fields[] = {h / 360000, h / 6000 % 60, h / 100 % 60, h % 100};
+  for (std::size_t i = 0; i < 4; ++i) {
+    text[i * 3] = static_cast<char>('0' + fields[i] / 10);
+    text[i * 3 + 1] = static_cast<char>('0' + fields[i] % 10);
+  }
+  return text;
 }
 
 std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys) {

@@ -19,6 +19,8 @@ std::string TakeSeed(const std::string& value, std::optional<std::int64_t>& seed
 // --clock HH:MM:SS.hh: seconds since midnight.
 std::string TakeClock(const std::string& value, double& clockStart);
 std::string TakeClock(const std::string& value, std::optional<double>& clockStart);
+// A time of day as --clock writes it, HH:MM:SS.hh, to the hundredth below `secondsSinceMidnight`.
+std::string ClockText(double secondsSinceMidnight);
 // --keys "T:KEY T:KEY ...": added to `keys`, which stays in time order (keys of one time in the
 // order given, over every --keys).
 std::string TakeKeys(const std::string& value, std::vector<ScriptedKey>& keys);

@@ -19,6 +19,9 @@ char32_t NextCodePoint(std::string_view text, std::size_t& at);
 // Every code point of `text`.
 std::u32string DecodeUtf8(std::string_view text);
 
+// Appends code point `c` (a Unicode scalar value) to `text` as UTF-8.
+void AppendUtf8(std::string& text, char32_t c);
+
 // The one code point `text` holds when it is well-formed UTF-8 of exactly one code point.
 std::optional<char32_t> SingleCodePoint(std::string_view text);
 

@@ -10,13 +10,15 @@ const char* const kCaptureUsage =
     "usage: drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY T:KEY ...\"]\n"
     "                            [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]\n"
     "                            [--gif FILE] [--gif-min-delay CS] [--wav FILE]\n"
-    "                            [--video FILE.mp4|FILE.webm] [--no-clobber]";
+    "                            [--video FILE.mp4|FILE.webm] [--subtitles FILE.vtt]\n"
+    "                            [--no-clobber]";
 
 const char* const kCaptureHelp =
     "usage: drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY T:KEY ...\"]\n"
     "                            [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]\n"
     "                            [--gif FILE] [--gif-min-delay CS] [--wav FILE]\n"
-    "                            [--video FILE.mp4|FILE.webm] [--no-clobber]\n"
+    "                            [--video FILE.mp4|FILE.webm] [--subtitles FILE.vtt]\n"
+    "                            [--no-clobber]\n"
     "\n"
     "Runs the show headless, as fast as the CPU allows, with keys typed at chosen show times,\n"
     "and records what it showed. Times T are seconds of show time.\n"
@@ -39,7 +41,11 @@ const char* const kCaptureHelp =
     "                    browsers show shorter frames for 10 cs; 1 keeps every frame)\n"
     "  --wav FILE        the speaker's sound, 48 kHz 16-bit mono\n"
     "  --video FILE      frames and sound at 60 frames a second, scaled 2x (.mp4: H.264 and\n"
-    "                    AAC, .webm: VP9 and Opus); needs ffmpeg on PATH\n"
+    "                    AAC, .webm: VP9 and Opus), with the show's words as subtitle streams\n"
+    "                    in Lithuanian (lit) and English (eng); needs ffmpeg on PATH\n"
+    "  --subtitles FILE.vtt  the show's words as WebVTT captions timed like the video, one file\n"
+    "                    per language: FILE.lt.vtt (the show's Lithuanian) and FILE.en.vtt\n"
+    "                    (English)\n"
     "  --no-clobber      refuse to replace a file that exists\n"
     "  --version         print the version and exit\n"
     "\n"
@@ -60,6 +66,8 @@ const char* const kCaptureHelp =
     "  drelvanomira-capture --keys \"4:Esc\" --from 4 --until 5.5 --wav siren.wav\n"
     "  # a video of the whole show\n"
     "  drelvanomira-capture --keys \"4:Esc 14:Esc\" --video show.mp4\n"
+    "  # its captions beside it, as players look for them: show.lt.vtt and show.en.vtt\n"
+    "  drelvanomira-capture --keys \"4:Esc 14:Esc\" --video show.mp4 --subtitles show.vtt\n"
     "  # a shot of the flight and a trace, with the credit line after \"?\"\n"
     "  drelvanomira-capture --keys \"2:a 12:? 14:x\" --shot 8:flight.png --trace show.jsonl";
 
@@ -124,6 +132,13 @@ std::string TakeVideo(const std::string& value, std::optional<std::string>& vide
   return "";
 }
 
+std::string TakeSubtitles(const std::string& value, std::optional<std::string>& subtitlesPath) {
+  if (!EndsWith(value, ".vtt"))
+    return hostcommon::BadValue("subtitles", value, "does not end in .vtt");
+  subtitlesPath = value;
+  return "";
+}
+
 // A path is taken as it is: whether it can be written is the tool's to find out.
 hostcommon::Option PathOption(const char* name, std::optional<std::string>& path) {
   return {name, "FILE", [&path](const std::string& value) {
@@ -147,6 +162,7 @@ std::vector<hostcommon::Option> CaptureOptionTable(CaptureOptions& o) {
       {"gif-min-delay", "CS", [&o](Value v) { return TakeGifMinDelay(v, o.gifMinDelay); }},
       PathOption("wav", o.wavPath),
       {"video", "FILE.mp4|FILE.webm", [&o](Value v) { return TakeVideo(v, o.videoPath); }},
+      {"subtitles", "FILE.vtt", [&o](Value v) { return TakeSubtitles(v, o.subtitlesPath); }},
       hostcommon::FlagOption("no-clobber", o.noClobber),
       hostcommon::FlagOption("version", o.version),
   };

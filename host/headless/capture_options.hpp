@@ -2,7 +2,7 @@
 //   drelvanomira-capture [--seed N] [--clock HH:MM:SS.hh] [--keys "T:KEY T:KEY ..."]
 //                        [--from T] [--until T] [--shot T:FILE.png]... [--trace FILE]
 //                        [--gif FILE] [--gif-min-delay CS] [--wav FILE] [--video FILE.mp4|.webm]
-//                        [--no-clobber]
+//                        [--subtitles FILE.vtt] [--no-clobber]
 // Each option also reads as --name=value. Parsing only checks the arguments themselves; whether
 // files can be written and ffmpeg run is the tool's to find out.
 #pragma once
@@ -30,8 +30,9 @@ struct CaptureOptions {
   std::optional<std::string> gifPath;
   int gifMinDelay = 2;  // centiseconds; shorter frames merge into the next
   std::optional<std::string> wavPath;
-  std::optional<std::string> videoPath;  // ends in .mp4 or .webm
-  bool noClobber = false;                // refuse to replace an existing file
+  std::optional<std::string> videoPath;      // ends in .mp4 or .webm
+  std::optional<std::string> subtitlesPath;  // ends in .vtt; see SubtitlePaths
+  bool noClobber = false;                    // refuse to replace an existing file
   bool help = false;
   bool version = false;  // --version: the name and version, nothing run
 };

@@ -60,6 +60,10 @@ void HeadlessHost::OnKey(const screen::KeyText& key, screen::ShowTime t) {
   for (Recorder* r : recorders_) r->OnKey(key, t);
 }
 
+void HeadlessHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  for (Recorder* r : recorders_) r->OnText(cells, t);
+}
+
 void HeadlessHost::Finish(screen::ShowTime t, Ending ending) {
   stopReason_ = ending;
   if (ending == Ending::Interrupted) return;

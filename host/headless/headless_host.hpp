@@ -45,6 +45,7 @@ class HeadlessHost : public screen::Host {
   void OnAct(std::string_view name, screen::ShowTime t) override;
   void OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) override;
   void OnKey(const screen::KeyText& key, screen::ShowTime t) override;
+  void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
   // Tells the recorders that the run is over; `ending` is why. An interrupted run's recorders
   // are not told: what they hold is left unfinished, for their owner to discard.

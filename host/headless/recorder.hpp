@@ -1,4 +1,5 @@
-// What the headless host hands on: every presented frame, tone, act, palette write and key.
+// What the headless host hands on: every presented frame, tone, act, palette write, key and change
+// of the text cells.
 // Recorders (trace, shots, recordings, tests) implement the calls they need.
 #pragma once
 
@@ -18,6 +19,7 @@ class Recorder {
     (void)attribute, (void)colour, (void)t;
   }
   virtual void OnKey(const screen::KeyText& key, screen::ShowTime t) { (void)key, (void)t; }
+  virtual void OnText(const screen::TextCells& cells, screen::ShowTime t) { (void)cells, (void)t; }
   // The run is over at show time t (the show ended or was stopped).
   virtual void OnEnd(screen::ShowTime t) { (void)t; }
 };

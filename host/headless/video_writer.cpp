@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -199,6 +200,7 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
                                    "-map",     "0:v:0",
                                    "-map",     "1:a:0",
                                    "-c:v",     "copy"};
+  AddSubtitleStreams(args);
   if (webm_)
     args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k", "-f", "webm"});
   else
@@ -216,6 +218,23 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   struct stat info {};
   if (stat(writePath_.c_str(), &info) != 0 || info.st_size == 0)
     Fail("ffmpeg ended successfully but wrote nothing");
+}
+
+void VideoWriter::AddSubtitleStreams(std::vector<std::string>& args) const {
+  // Inputs go before the first output option: these after the picture's and the sound's.
+  std::vector<std::string> inputs, streams;
+  for (std::size_t i = 0; i < subtitles_.size(); ++i) {
+    inputs.insert(inputs.end(), {"-f", "webvtt", "-i", FileUrl(subtitles_[i].path)});
+    streams.insert(streams.end(),
+                   {"-map", std::to_string(i + 2) + ":s:0", "-metadata:s:s:" + std::to_string(i),
+                    "language=" + std::string(subtitles_[i].language)});
+  }
+  if (subtitles_.empty()) return;
+  const auto firstOutputOption = std::find(args.begin(), args.end(), "-map");
+  args.insert(firstOutputOption, inputs.begin(), inputs.end());
+  args.insert(args.end(), streams.begin(), streams.end());
+  // WebM keeps the cues' WebVTT text as it is; MP4 takes them as its own timed text.
+  args.insert(args.end(), {"-c:s", webm_ ? "copy" : "mov_text"});
 }
 
 void VideoWriter::Fail(const std::string& reason) {

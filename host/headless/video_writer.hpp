@@ -6,7 +6,9 @@
 // each 2x2 block of the 4:2:0 chroma covers exactly one screen pixel and colours do not bleed. The
 // sound is the WAV recording of the same window (WavWriter), written to a helper file and joined
 // with the encoded picture (the other helper file) by a second ffmpeg run at the end. .mp4 gets
-// H.264 and AAC, .webm VP9 and Opus. Every path reaches ffmpeg as a file: URL, so no name is
+// H.264 and AAC, .webm VP9 and Opus. Subtitle files (WebVTT) given to CarrySubtitles are joined
+// in too, one stream each with its language tag: mov_text in .mp4, the WebVTT itself in .webm.
+// Every path reaches ffmpeg as a file: URL, so no name is
 // taken for an option or a protocol.
 //
 // ffmpeg is watched: it runs in its own process group, with its messages read as they come while
@@ -23,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/common/child_process.hpp"
@@ -54,6 +57,13 @@ class VideoWriter : public Recorder {
   bool Open(const std::string& name, const std::string& writePath, const std::string& videoPart,
             const std::string& audioPart, std::string& reason);
 
+  // A subtitle stream: a WebVTT file, complete by the time the run ends, and its language.
+  struct Subtitles {
+    std::string path;
+    std::string_view language;  // ISO 639-2, as the containers tag it: "lit", "eng"
+  };
+  void CarrySubtitles(std::vector<Subtitles> streams) { subtitles_ = std::move(streams); }
+
   void OnPresent(const screen::Frame& frame) override;
   void OnTone(const screen::ToneEvent& tone) override { audio_.OnTone(tone); }
   void OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) override {
@@ -77,6 +87,8 @@ class VideoWriter : public Recorder {
   // Waits for `child` to end, reading its messages, within `limit` (none when zero) and while
   // `stop_` allows; false after a fault.
   bool Finish(hostcommon::ChildProcess& child, std::chrono::milliseconds limit, const char* doing);
+  // The subtitle files' inputs, streams and codec, for the joining run's arguments.
+  void AddSubtitleStreams(std::vector<std::string>& args) const;
   // Why ffmpeg says it failed, after ": "; empty when it said nothing.
   std::string LastWords() const;
 
@@ -87,6 +99,7 @@ class VideoWriter : public Recorder {
   std::string path_, writePath_, videoPart_, audioPart_;
   hostcommon::MessageTail said_;  // ffmpeg's last lines
   bool webm_ = false;
+  std::vector<Subtitles> subtitles_;
   WavWriter audio_;
   hostcommon::ChildProcess encoder_;
   bool encoding_ = false;

@@ -82,10 +82,10 @@ void AudioOut::Silence() {
   SDL_ClearQueuedAudio(device_);
 }
 
-void AudioOut::Restart() {
+void AudioOut::Restart(screen::ShowTime from) {
   SDL_ClearQueuedAudio(device_);
   synth_ = sound::ToneSynth();
-  next_ = 0;
+  next_ = sound::SampleAt(from);
 }
 
 }  // namespace sdlhost

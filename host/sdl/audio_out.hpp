@@ -36,8 +36,8 @@ class AudioOut {
   void Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall, WallClock::time_point wall);
   // Drops every sample still queued: the sound stops at once (as for a pause).
   void Silence();
-  // A new show begins at show time 0: the synth starts afresh.
-  void Restart();
+  // A new show begins; its sound at show time `from`: the synth starts afresh there.
+  void Restart(screen::ShowTime from = 0);
   // The loudness, 0..1 of the show's usual level.
   void SetVolume(float volume) { volume_ = volume; }
 

@@ -9,14 +9,14 @@ namespace sdlhost {
 
 const char* const kPlayerUsage =
     "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
-    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--attract] [--loop]\n"
-    "                    [--window-id ID | --root] [--shot-dir DIR]\n"
+    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS] [--attract]\n"
+    "                    [--loop] [--window-id ID | --root] [--shot-dir DIR]\n"
     "       drelvanomira --help | --version";
 
 const char* const kPlayerHelp =
     "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
-    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--attract] [--loop]\n"
-    "                    [--window-id ID | --root] [--shot-dir DIR]\n"
+    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS] [--attract]\n"
+    "                    [--loop] [--window-id ID | --root] [--shot-dir DIR]\n"
     "       drelvanomira --help | --version\n"
     "\n"
     "Plays the show in a window, at the pace of its own show time.\n"
@@ -30,6 +30,9 @@ const char* const kPlayerHelp =
     "  --keys \"T:KEY ...\"  type KEY at T seconds of show time; KEY is one printable character\n"
     "                    or Esc Enter Space Tab Backspace Up Down Left Right Home End PgUp PgDn\n"
     "                    Ins Del F1..F10\n"
+    "  --at SECONDS      start at that moment of the show: it is played unseen and unheard, as\n"
+    "                    fast as it goes, to SECONDS of show time with the same seed, clock and\n"
+    "                    keys, and plays on from there\n"
     "  --attract         the show plays itself: keys chosen from the seed end each act after a\n"
     "                    while, as a viewer would; the viewer's keys still reach the show\n"
     "  --loop            when the show ends, a new one starts with the next seed\n"
@@ -52,6 +55,7 @@ const char* const kPlayerHelp =
     "  drelvanomira --fullscreen\n"
     "  drelvanomira --attract --loop --volume 30\n"
     "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\"\n"
+    "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\" --at 9.5\n"
     "  drelvanomira -root      # as an xscreensaver hack";
 
 namespace {
@@ -70,6 +74,12 @@ std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
       {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
       {"clock", "HH:MM:SS.hh", [&o](Value v) { return hostcommon::TakeClock(v, o.clockStart); }},
       {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
+      {"at", "SECONDS",
+       [&o](Value v) {
+         o.at = hostcommon::ParseShowSeconds(v);
+         if (o.at) return std::string();
+         return hostcommon::BadValue("at", v, "is not a number of seconds of show time");
+       }},
       hostcommon::FlagOption("attract", o.attract),
       hostcommon::FlagOption("loop", o.loop),
       {"window-id", "ID",

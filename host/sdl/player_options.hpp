@@ -1,7 +1,7 @@
 // The desktop show's command line:
 //   drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]
-//                [--clock HH:MM:SS.hh] [--keys "T:KEY ..."] [--attract] [--loop]
-//                [--window-id ID | --root] [--shot-dir DIR]
+//                [--clock HH:MM:SS.hh] [--keys "T:KEY ..."] [--at SECONDS] [--attract]
+//                [--loop] [--window-id ID | --root] [--shot-dir DIR]
 // Every option is also accepted with a single dash (-root, -window-id 0x...), as screensaver
 // daemons pass them, and as --name=value. Parsing needs no display: the window is opened only
 // once the words are known to be good.
@@ -24,6 +24,7 @@ struct PlayerOptions {
   std::optional<std::int64_t> seed;
   std::optional<double> clockStart;           // default: the local time of day
   std::vector<hostcommon::ScriptedKey> keys;  // in time order
+  std::optional<screen::ShowTime> at;         // the moment the first show starts at
   bool attract = false;
   bool loop = false;
   std::optional<unsigned long> windowId;  // an X window to draw into

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <thread>
 
+#include "host/common/glosses.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
@@ -29,8 +31,6 @@ namespace sdlhost {
 namespace {
 
 constexpr const char* kTitle = "Drelvanomira";
-// The title while the show is paused ("pauzė": paused), in the show's own language.
-constexpr const char* kPausedTitle = "Drelvanomira (pauzė)";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
@@ -230,20 +230,12 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   return host;
 }
 
-void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
-                        std::optional<hostcommon::Attract> attract) {
+void SdlHost::BeginShow(screen::ShowTime from) {
   const bool paused = pacer_.paused();
   pacer_ = Pacer();
   lastLook_ = nextLook_ = 0;
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
-  if (audio_) audio_->Restart();
-  keys_ = std::move(keys);
-  nextKey_ = 0;
-  attract_ = std::move(attract);
-}
-
-void SdlHost::OnAct(std::string_view name, screen::ShowTime t) {
-  if (attract_) attract_->OnAct(name, t);
+  if (audio_) audio_->Restart(from);
 }
 
 void SdlHost::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
@@ -263,7 +255,8 @@ void SdlHost::TogglePause() {
   } else {
     pacer_.Pause(wall);
     if (audio_) audio_->Silence();  // no tone is left holding
-    SDL_SetWindowTitle(window_, kPausedTitle);
+    // The title while paused ("pauzė": paused), in the show's own language, from the glosses.
+    SDL_SetWindowTitle(window_, std::string(hostcommon::PausedTitleGloss().lithuanian).c_str());
   }
 }
 
@@ -300,8 +293,6 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
-  while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
-  if (attract_) attract_->TypeDue(now, keyboard);
   // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
   // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
   if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();

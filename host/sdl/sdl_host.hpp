@@ -1,17 +1,17 @@
 // The desktop host: one resizable, high-DPI aware window on SDL2 that shows each frame at the
-// largest whole scale with black bars, types the keys pressed (and those of a key script or the
-// attract mode, at their show times) into the show's keyboard, and sleeps so that the show runs
-// at the pace of its own show time on the wall clock: the show may run up to two refreshes ahead
-// of the wall, and each frame waits until it is due, so the host wakes a few dozen times a
-// second rather than whenever the show polls. Alt+Enter and F11 toggle full screen (SDL's
-// desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the frame on screen.
-// Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
-// frames go into a window of another program (xscreensaver's, or the root window), keys are not
-// read and the pointer is hidden. Tones play on the default audio device, in step with show time;
-// with no device the show runs silent at the same pace. Where the only renderer would draw on the
-// CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
-// written straight into the window's own pixels. Only the rows the machine reports changed, and
-// those using a colour the palette changed, are converted and sent to the display.
+// largest whole scale with black bars, types the keys pressed into the show's keyboard, and
+// sleeps so that the show runs at the pace of its own show time on the wall clock: the show may run
+// up to two refreshes ahead of the wall, and each frame waits until it is due, so the host wakes a
+// few dozen times a second rather than whenever the show polls. Alt+Enter and F11 toggle full
+// screen (SDL's desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the
+// frame on screen. Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In
+// screensaver mode the frames go into a window of another program (xscreensaver's, or the root
+// window), keys are not read and the pointer is hidden. Tones play on the default audio device, in
+// step with show time; with no device the show runs silent at the same pace. Where the only
+// renderer would draw on the CPU, there is none (and no GL is loaded to find that out: a child
+// process asks): the frame is written straight into the window's own pixels. Only the rows the
+// machine reports changed, and those using a colour the palette changed, are converted and sent to
+// the display.
 #pragma once
 
 #include <array>
@@ -24,8 +24,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/common/attract.hpp"
-#include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
 #include "host/sdl/kept_frame.hpp"
@@ -63,15 +61,14 @@ class SdlHost final : public screen::Host {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // A show begins at show time 0: the pace starts afresh, `keys` are typed at their show times
-  // and, with an attract mode, its keys too.
-  void BeginShow(std::vector<hostcommon::ScriptedKey> keys,
-                 std::optional<hostcommon::Attract> attract);
+  // A show begins: the pace starts afresh, and the sound at show time `from`, where the show is
+  // first handed over (a show gone to a moment, host/common/moment.hpp, whose replay also types
+  // the key script and the attract mode's keys).
+  void BeginShow(screen::ShowTime from = 0);
 
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
-  void OnAct(std::string_view name, screen::ShowTime t) override;
 
   // The window's icon: `side` x `side` pixels of 8-bit RGBA.
   void SetIcon(const std::vector<std::uint8_t>& rgba, int side);
@@ -136,9 +133,6 @@ class SdlHost final : public screen::Host {
   bool screensaver_ = false;
   std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
   std::string shotFolder_;
-  std::vector<hostcommon::ScriptedKey> keys_;
-  std::size_t nextKey_ = 0;
-  std::optional<hostcommon::Attract> attract_;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;
   KeptFrame kept_;

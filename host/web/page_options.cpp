@@ -13,6 +13,16 @@ namespace {
 
 using Value = const std::string&;
 
+// An option whose value is a show time in seconds.
+hostcommon::Option SecondsOption(std::string_view name, std::optional<screen::ShowTime>& to) {
+  return {std::string(name), "T", [name, &to](Value v) {
+            to = hostcommon::ParseShowSeconds(v);
+            return to ? std::string()
+                      : hostcommon::BadValue(name, v,
+                                             "is not a number of seconds from 0 to 1000000");
+          }};
+}
+
 std::vector<hostcommon::Option> PageOptionTable(PageOptions& o) {
   return {
       {"seed", "N", [&o](Value v) { return hostcommon::TakeSeed(v, o.seed); }},
@@ -20,13 +30,8 @@ std::vector<hostcommon::Option> PageOptionTable(PageOptions& o) {
       {"keys", "T:KEY T:KEY ...", [&o](Value v) { return hostcommon::TakeKeys(v, o.keys); }},
       hostcommon::WholeOption("volume", "PERCENT", 0, 100,
                               "is not a whole percentage from 0 to 100", o.volume),
-      {"pause-at", "T",
-       [&o](Value v) {
-         o.pauseAt = hostcommon::ParseShowSeconds(v);
-         return o.pauseAt ? std::string()
-                          : hostcommon::BadValue("pause-at", v,
-                                                 "is not a number of seconds from 0 to 1000000");
-       }},
+      SecondsOption("pause-at", o.pauseAt),
+      SecondsOption("at", o.at),
       hostcommon::FlagOption("attract", o.attract),
       hostcommon::FlagOption("loop", o.loop),
       hostcommon::FlagOption("mute", o.mute),

@@ -25,10 +25,24 @@ EM_JS(void, drel_sound, (const float* samples, int count, double first),
       { drelPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), first); });
 EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
 EM_JS(void, drel_paused_itself, (), { drelPage.pausedByShow(); });
+EM_JS(void, drel_act, (const char* name, double seconds, int live),
+      { drelPage.act(UTF8ToString(name), seconds, live > 0); });
+EM_JS(void, drel_plan, (const char* name, double seconds),
+      { drelPage.plan(UTF8ToString(name), seconds); });
 EM_JS(void, drel_message, (int kind, const char* text),
       { drelPage.message(kind, UTF8ToString(text)); });
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
       { drelPage.settings(mute > 0, volume, autoplay > 0); });
+EM_JS(void, drel_cue, (int begins, int sound, const char* lt, const char* en, double at), {
+  if (drelPage.cue)
+    drelPage.cue({
+      begins : begins > 0,
+      sound : sound > 0,
+      lt : UTF8ToString(lt),
+      en : UTF8ToString(en),
+      at : at
+    });
+});
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
   return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) + d.getMilliseconds() / 1000;
@@ -38,16 +52,38 @@ namespace webhost {
 namespace {
 
 WebHost* gRunning = nullptr;
-bool gPaused = false;   // set by the page
-bool gRestart = false;  // asked by the page; taken by the show's loop
+bool gPaused = false;                               // set by the page
+bool gRestart = false;                              // asked by the page; taken by the show's loop
+std::optional<Seek> gSeek;                          // likewise
+std::string gAddress;                               // the show's option words but its keys
+std::vector<hostcommon::ScriptedKey> gAddressKeys;  // the keys given in the address
+bool gFutureKnown = false;
+
+// Asks for a move: the running show stops at its next turn, and its replay runs unpaused up to
+// the moment, where it pauses itself unless asked to play on.
+void GoTo(Seek seek) {
+  gSeek = seek;
+  gPaused = false;
+}
 
 // Sound is handed over in pieces of at least this many samples (~5 ms), at most kMaxPiece.
 constexpr std::int64_t kMinPiece = 256;
 constexpr std::int64_t kMaxPiece = 4096;
+// A step runs at most this far for its frame (the show may be waiting for a key with a still
+// picture), then holds where it is.
+constexpr screen::ShowTime kLongestStep = screen::kNanosPerSecond;
 
 // The page's clock (performance.now, milliseconds) in the pacer's nanoseconds.
 hostcommon::Pacer::Nanos PageNanos() {
   return std::llround(emscripten_get_now() * 1e6);
+}
+
+// Hands a cue to the page as it begins or ends.
+void TellCue(const hostcommon::Cue& cue, bool begins) {
+  const std::string& english = cue.english.empty() ? cue.lithuanian : cue.english;
+  drel_cue(begins ? 1 : 0, cue.kind == hostcommon::Gloss::Kind::Sound ? 1 : 0,
+           cue.lithuanian.c_str(), english.c_str(),
+           screen::ToSeconds(begins ? cue.start : cue.end));
 }
 
 }  // namespace
@@ -55,13 +91,21 @@ hostcommon::Pacer::Nanos PageNanos() {
 // Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
 static std::array<char, 64> gKeyName{};
 
-WebHost::WebHost() : lastPixels_(std::make_unique<screen::Framebuffer>()) {
+WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
+    : soundSent_(sound::SampleAt(at)),
+      lastPixels_(std::make_unique<screen::Framebuffer>()),
+      cues_(TellCue) {
   rgba_.resize(screen::kPixels);
   samples_.resize(kMaxPiece);
+  // The keys typed before the moment are the replay's; those after it are typed here, in turn.
+  for (const hostcommon::ScriptedKey& key : memory.typed)
+    (key.at < at ? memory_.typed : later_).push_back(key);
+  memory_.played = memory.played;
   gRunning = this;
 }
 
 WebHost::~WebHost() {
+  cues_.OnEnd(now_);
   if (gRunning == this) gRunning = nullptr;
 }
 
@@ -69,15 +113,10 @@ WebHost* WebHost::Running() {
   return gRunning;
 }
 
-bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
-  now_ = now;
+bool WebHost::Pace(screen::ShowTime now) {
   for (;;) {
-    if (gRestart) return false;
-    if (pauseAfter_ && now > *pauseAfter_) {
-      pauseAfter_.reset();
-      gPaused = true;
-      drel_paused_itself();
-    }
+    if (gRestart || gSeek) return false;
+    if (stepping_) return true;  // a step runs unpaced
     const hostcommon::Pacer::Nanos page = PageNanos();
     if (gPaused)
       pace_.Pause(page);
@@ -86,34 +125,79 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     const hostcommon::Pacer::Nanos sleep = pace_.SleepFor(now, page);
     if (sleep <= 0 && !pace_.MustYield(page)) {
       FeedSound(now, false);
-      break;
+      return true;
     }
     // Asleep, the page draws, plays and takes key presses; it may wake the show early.
     FeedSound(now, true);
     drel_sleep(static_cast<double>(sleep) / 1e6);
     pace_.Yielded(PageNanos());
-    if (sleep <= 0) break;
+    if (sleep <= 0) return true;
   }
-  while (nextScripted_ < scripted_.size() && scripted_[nextScripted_].at <= now)
-    keyboard.Type(scripted_[nextScripted_++].key);
-  if (attract_) attract_->TypeDue(now, keyboard);
-  for (const screen::KeyStroke key : typed_) keyboard.Type(key);  // a full buffer drops the key
-  typed_.clear();
+}
+
+void WebHost::PauseItself() {
+  pauseAfter_.reset();
+  gPaused = true;
+  drel_paused_itself();
+}
+
+void WebHost::EndStep(screen::ShowTime now) {
+  stepping_ = false;
+  soundSent_ = std::max(soundSent_, sound::SampleAt(now));  // the step's sound is not played
+  pace_ = hostcommon::Pacer();                              // anchored afresh when play goes on
+}
+
+bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  now_ = now;
+  cues_.OnTime(now);
+  if (!live_) {
+    // The first turn here, the replay's hand-over, never sleeps: asyncify does not instrument the
+    // shared replay in front of this host, which a sleep would take through its hand-over twice.
+    // The pace is anchored at the next turn.
+    live_ = true;
+    if (gRestart || gSeek) return false;
+    TypeDue(now, keyboard);
+    return true;
+  }
+  // Paused at a show time once its frame has been drawn.
+  if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself();
+  if (stepping_ && (!gPaused || now - shown_ > kLongestStep)) EndStep(now);
+  if (stepping_) {
+    const hostcommon::Pacer::Nanos page = PageNanos();
+    if (pace_.MustYield(page)) {
+      drel_sleep(0);
+      pace_.Yielded(PageNanos());
+    }
+    if (gRestart || gSeek) return false;
+  } else if (!Pace(now)) {
+    return false;
+  }
+  if (owed_) DrawOwed();
+  memory_.played = std::max(memory_.played, now);
+  TypeDue(now, keyboard);
   return true;
 }
 
-// Out of line, as are the other calls of the module's main(): code inlined there is instrumented
-// by asyncify, which multiplies its size.
-void WebHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
-  scripted_.push_back({at, key});
-}
-
-void WebHost::PlayItself(std::uint64_t seed) {
-  attract_.emplace(seed);
+void WebHost::TypeDue(screen::ShowTime now, screen::Keyboard& keyboard) {
+  while (nextLater_ < later_.size() && later_[nextLater_].at <= now) {
+    memory_.typed.push_back(later_[nextLater_]);
+    keyboard.Type(later_[nextLater_++].key);
+  }
+  if (typed_.empty()) return;
+  // A key of the viewer's own: the show goes another way from here, and what was played after
+  // this point is no longer known.
+  later_.resize(nextLater_);
+  memory_.played = now;
+  for (const screen::KeyStroke key : typed_) {
+    memory_.typed.push_back({now, key});
+    keyboard.Type(key);  // a full buffer drops the key
+  }
+  typed_.clear();
 }
 
 void WebHost::OnAct(std::string_view name, screen::ShowTime t) {
-  if (attract_) attract_->OnAct(name, t);
+  const std::string text(name);
+  drel_act(text.c_str(), screen::ToSeconds(t), live_ ? 1 : 0);
 }
 
 void WebHost::PauseAfter(screen::ShowTime at) {
@@ -134,13 +218,39 @@ void WebHost::FeedSound(screen::ShowTime now, bool flush) {
 
 void WebHost::PlayTone(const screen::ToneEvent& tone) {
   synth_.Add(tone);
+  cues_.OnTone(tone);
+}
+
+void WebHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  cues_.OnText(cells, t);
+}
+
+void WebHost::Present(const screen::Frame& frame) {
+  // A frame after the show time to pause at is owed, and drawn when play goes on: nothing sleeps
+  // here, which keeps the drawing out of the code asyncify instruments.
+  if (pauseAfter_ && frame.time > *pauseAfter_ && haveFrame_) {
+    PauseItself();
+    if (!owedPixels_) owedPixels_ = std::make_unique<screen::Framebuffer>();
+    *owedPixels_ = frame.pixels;
+    owedPalette_ = frame.palette;
+    owedTime_ = frame.time;
+    owed_ = true;
+    return;
+  }
+  Draw(frame);
+}
+
+void WebHost::DrawOwed() {
+  owed_ = false;
+  Draw(screen::Frame{*owedPixels_, owedPalette_, owedTime_, 0, screen::kEveryRow});
 }
 
 // Only the rows whose picture changed are converted and handed to the canvas: of the rows the
 // machine reports drawn, those that differ from the kept frame; every row when the palette
 // changed (or for a show's first frame). Runs of changed rows closer than kRowGap go over as one.
-void WebHost::Present(const screen::Frame& frame) {
+void WebHost::Draw(const screen::Frame& frame) {
   constexpr int kRowGap = 8;
+  cues_.OnPresent(frame);
   const bool everyRow = !haveFrame_ || frame.palette != lastPalette_;
   lastPalette_ = frame.palette;
   haveFrame_ = true;
@@ -173,7 +283,20 @@ void WebHost::Present(const screen::Frame& frame) {
   });
   if (top < 0 && bottom < 0) return;  // nothing on the screen changes
   handOver();
+  shown_ = frame.time;
+  if (stepping_) EndStep(frame.time);
   drel_presented();
+}
+
+bool PlanHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  (void)keyboard;
+  if (now >= kLongest || StopAsked()) return false;
+  return !lastKey_ || now < *lastKey_ + kAfterKeys;
+}
+
+void PlanHost::OnAct(std::string_view name, screen::ShowTime t) {
+  const std::string text(name);
+  drel_plan(text.c_str(), screen::ToSeconds(t));
 }
 
 void WaitForStart() {
@@ -188,6 +311,25 @@ bool TakeRestart() {
   const bool asked = gRestart;
   gRestart = false;
   return asked;
+}
+
+std::optional<Seek> TakeSeek() {
+  std::optional<Seek> asked = gSeek;
+  gSeek.reset();
+  return asked;
+}
+
+bool StopAsked() {
+  return gRestart || gSeek.has_value();
+}
+
+void SetShowAddress(std::string words, std::vector<hostcommon::ScriptedKey> keys) {
+  gAddress = std::move(words);
+  gAddressKeys = std::move(keys);
+}
+
+void SetFutureKnown(bool known) {
+  gFutureKnown = known;
 }
 
 double SecondsSinceMidnight() {
@@ -232,6 +374,58 @@ extern "C" EMSCRIPTEN_KEEPALIVE void drel_set_paused(int paused) {
 // Ends the running show at its next turn; the page's module then starts the next one at once.
 extern "C" EMSCRIPTEN_KEEPALIVE void drel_restart() {
   if (webhost::WebHost::Running() != nullptr) webhost::gRestart = true;
+}
+
+// The show time of the frame on the canvas; -1 between shows.
+extern "C" EMSCRIPTEN_KEEPALIVE double drel_shown_seconds() {
+  const webhost::WebHost* host = webhost::WebHost::Running();
+  return host != nullptr ? screen::ToSeconds(host->shown()) : -1;
+}
+
+// How far the running show may be gone to, in seconds: the furthest point played, or (when its
+// keys are all known: attract mode, or keys given in the address) -1 for anywhere. -2 between
+// shows.
+extern "C" EMSCRIPTEN_KEEPALIVE double drel_known_seconds() {
+  const webhost::WebHost* host = webhost::WebHost::Running();
+  if (host == nullptr) return -2;
+  if (webhost::gFutureKnown && host->memory().typed.empty()) return -1;
+  return screen::ToSeconds(host->memory().played);
+}
+
+// Goes to show time `seconds` of the running show (within what drel_known_seconds allows) by
+// replaying it from its start with the same keys; paused on that frame unless `play`.
+extern "C" EMSCRIPTEN_KEEPALIVE void drel_seek(double seconds, int play) {
+  const double known = drel_known_seconds();
+  if (known == -2 || !std::isfinite(seconds)) return;
+  if (known >= 0) seconds = std::min(seconds, known);
+  webhost::GoTo({screen::FromSeconds(std::clamp(seconds, 0.0, 1e6)), play != 0});
+}
+
+// Paused, steps one drawn frame: on (`direction` > 0), unpaced until the next one, or back, by
+// going to the moment just before the frame shown.
+extern "C" EMSCRIPTEN_KEEPALIVE void drel_step(int direction) {
+  webhost::WebHost* host = webhost::WebHost::Running();
+  if (host == nullptr || !webhost::gPaused) return;
+  if (direction > 0)
+    host->StepFrame();
+  else if (host->shown() > 0)
+    webhost::GoTo({host->shown() - 1, false});
+}
+
+// The page's link to the running show: its option words, one a line, with the keys typed so far
+// (those given in the address among them); empty between shows.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* drel_address() {
+  static std::string address;
+  const webhost::WebHost* host = webhost::WebHost::Running();
+  address.clear();
+  if (host == nullptr) return address.c_str();
+  address = webhost::gAddress;
+  std::vector<hostcommon::ScriptedKey> keys = webhost::gAddressKeys;
+  keys.insert(keys.end(), host->memory().typed.begin(), host->memory().typed.end());
+  hostcommon::SortByTime(keys);
+  const std::string script = hostcommon::FormatKeyScript(keys);
+  if (!script.empty()) address += "\nkeys=" + script;
+  return address.c_str();
 }
 
 // The running show's time in seconds at its last turn; -1 between shows.

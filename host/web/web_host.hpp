@@ -1,30 +1,57 @@
-// The browser host: shows each frame in the page's canvas, types the keys the page hands over,
-// those of a key script at their show times and, playing itself, the attract mode's, feeds the
-// speaker's sound to the page's audio worklet, and sleeps through the browser (the module is built
-// with asyncify) whenever show time is ahead of the page's clock, so that the show runs at the pace
-// of its own show time and the page stays answerable. Paused (by the page, or at a show time chosen
-// for stills and tests), it keeps sleeping without letting show time become due; resumed, it goes
-// on where it was. A restart from the page ends the show at its next turn (Advance is false). The
-// page's side is page/page.js.
+// The browser host: the live host of a show the page plays, behind the shared replay to a moment
+// (host/common/moment.hpp), which types the key script's and the attract mode's keys. It shows
+// each frame in the page's canvas, types the keys the page hands over (and, after going back, the
+// keys typed before that come later, until a new key takes the show another way), feeds the
+// speaker's sound to the page's audio worklet from the moment on, and sleeps through the browser
+// (the module is built with asyncify) whenever show time is ahead of the page's clock, so that the
+// show runs at the pace of its own show time and the page stays answerable. Paused (by the page,
+// or after a show time chosen to go to or to stop at), it keeps sleeping without letting show
+// time become due; resumed, it goes on where it was. Paused, it can step one frame on, unpaced.
+// A restart or a move to another moment ends the show at its next turn (Advance is false). It
+// remembers the keys typed and how far the show has been played, which the next replay of the
+// same show takes on. The page's side is page/page.js.
+//
+// Captions: the host watches the show's words (host/common/cues.hpp) and hands each cue to the
+// page as it begins, at the frame that first shows it (a sound cue at its first tone), and as it
+// ends, at the first frame without it (a sound once its tones are over), by calling
+//   drelPage.cue({begins, sound, lt, en, at})
+// when the page defines it: `begins` true as the cue begins and false as it ends, `sound` true for
+// the siren's cue, `lt` the show's own words (UTF-8, as the show writes them; the sound's caption
+// "[kaukia sirena]"), `en` their English gloss from the one table (host/common/glosses.hpp; the
+// Lithuanian again for words with no gloss), `at` the show time in seconds. Each line is one cue
+// for as long as it is on screen, whatever the ticker does, so a live region that reads each
+// beginning reads each line once. A show that is stopped or ends ends its cues still on; a show
+// started at a moment (host/common/moment.hpp) begins with the cues on screen there.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/common/attract.hpp"
+#include "host/common/cues.hpp"
+#include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
 #include "screen/host.hpp"
 
 namespace webhost {
 
+// What a show's host remembers for the next replay of the same show: the keys typed into it from
+// the page, with their show times, and how far it has been played.
+struct ShowMemory {
+  std::vector<hostcommon::ScriptedKey> typed;  // in time order
+  screen::ShowTime played = 0;
+};
+
 class WebHost final : public screen::Host {
  public:
-  WebHost();
+  // A host for the show whose earlier plays left `memory`, going to the moment `at` (0 from the
+  // start): the keys typed after it are typed again at their times, and its sound starts there.
+  WebHost(ShowMemory memory, screen::ShowTime at);
   ~WebHost() override;
   WebHost(const WebHost&) = delete;
   WebHost& operator=(const WebHost&) = delete;
@@ -33,29 +60,39 @@ class WebHost final : public screen::Host {
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
   void OnAct(std::string_view name, screen::ShowTime t) override;
+  void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
-  // A key the page translated; typed into the show's keyboard at the next turn.
+  // A key the page translated; typed into the show's keyboard at the next turn. Typed before the
+  // furthest point played, it takes the show another way: the keys typed after it are forgotten.
   void Type(screen::KeyStroke key) { typed_.push_back(key); }
-  // A scripted key, typed at the first turn at or after show time `at`, as the capture tool
-  // types its --keys. Call in time order before the show starts.
-  void TypeAt(screen::ShowTime at, screen::KeyStroke key);
-  // Plays the show itself: the attract mode's keys, planned act by act from `seed`.
-  void PlayItself(std::uint64_t seed);
-  // Pauses at the first turn after show time `at`: the canvas then holds the frame shown at `at`.
+  // Pauses once the frame shown at show time `at` has been drawn, before any later one: the canvas
+  // then holds the frame shown at `at`.
   void PauseAfter(screen::ShowTime at);
+  // Paused, runs on unpaced until the next frame has been drawn, and holds there.
+  void StepFrame() { stepping_ = true; }
 
-  // Show time at the last turn.
+  // Show time at the last turn; that of the frame last drawn.
   screen::ShowTime now() const { return now_; }
+  screen::ShowTime shown() const { return shown_; }
+  // What the next replay of this show takes on.
+  const ShowMemory& memory() const { return memory_; }
 
   // The host of the show now running, for the page's key presses; null between shows.
   static WebHost* Running();
 
  private:
-  struct ScriptedKey {
-    screen::ShowTime at;
-    screen::KeyStroke key;
-  };
-
+  // The pause, a restart and a move asked by the page at this turn: sleeps while paused or while
+  // show time is ahead of the page's clock; false when the show must end.
+  bool Pace(screen::ShowTime now);
+  // Pauses the show from here on (after `pauseAfter_`), telling the page.
+  void PauseItself();
+  // Shows a frame in the canvas: the rows that changed.
+  [[gnu::noinline]] void Draw(const screen::Frame& frame);
+  // Draws the frame that came while pausing, now that play goes on (or a step).
+  [[gnu::noinline]] void DrawOwed();
+  // A step has drawn its frame at `now`, or gone as far as a step goes.
+  [[gnu::noinline]] void EndStep(screen::ShowTime now);
+  [[gnu::noinline]] void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
   // Renders the sound up to show time `now` and hands it to the page: at once when `flush`,
   // otherwise only once a few milliseconds have gathered.
   void FeedSound(screen::ShowTime now, bool flush);
@@ -65,15 +102,40 @@ class WebHost final : public screen::Host {
   std::int64_t soundSent_ = 0;  // the first sample not yet handed to the page
   std::vector<float> samples_;
   std::vector<screen::KeyStroke> typed_;
-  std::vector<ScriptedKey> scripted_;
-  std::size_t nextScripted_ = 0;
-  std::optional<hostcommon::Attract> attract_;
+  ShowMemory memory_;
+  std::vector<hostcommon::ScriptedKey> later_;  // typed before, due after the moment
+  std::size_t nextLater_ = 0;
   std::optional<screen::ShowTime> pauseAfter_;
+  bool stepping_ = false;
+  bool live_ = false;  // the show has reached its moment and plays here
   screen::ShowTime now_ = 0;
+  screen::ShowTime shown_ = 0;
   std::vector<std::uint32_t> rgba_;
   bool haveFrame_ = false;
   std::unique_ptr<screen::Framebuffer> lastPixels_;
   screen::Palette lastPalette_;
+  std::unique_ptr<screen::Framebuffer> owedPixels_;  // the frame owed, and whether one is
+  screen::Palette owedPalette_;
+  screen::ShowTime owedTime_ = 0;
+  bool owed_ = false;
+  hostcommon::CueObserver cues_;
+};
+
+// The host of a show run unseen and unpaced to tell the page its acts ahead (drelPage.plan). It
+// stops the show at kLongest, or kAfterKeys after the last key that will come (`lastKey`; none for
+// the attract mode, whose keys never end): a show left to itself may wait for a key for ever,
+// still or flying.
+class PlanHost final : public screen::Host {
+ public:
+  static constexpr screen::ShowTime kLongest = 900 * screen::kNanosPerSecond;
+  static constexpr screen::ShowTime kAfterKeys = 60 * screen::kNanosPerSecond;
+  explicit PlanHost(std::optional<screen::ShowTime> lastKey) : lastKey_(lastKey) {}
+  bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
+  void Present(const screen::Frame& frame) override { (void)frame; }
+  void OnAct(std::string_view name, screen::ShowTime t) override;
+
+ private:
+  std::optional<screen::ShowTime> lastKey_;
 };
 
 // Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
@@ -83,6 +145,20 @@ void WaitForStart();
 void ShowEnded();
 // True once after the page asked for a restart (the show that was running has been stopped).
 bool TakeRestart();
+// A move the page asked for: to show time `at` of the same show, paused there unless `play`.
+struct Seek {
+  screen::ShowTime at = 0;
+  bool play = false;
+};
+// The move once after the page asked for one (the show that was running has been stopped).
+std::optional<Seek> TakeSeek();
+// True while a restart or a move waits for the running show to stop.
+bool StopAsked();
+// What the page's link to this show says: its option words, one a line, but its keys, and the
+// keys given in the address, which the link carries with those typed since.
+void SetShowAddress(std::string words, std::vector<hostcommon::ScriptedKey> keys);
+// How far the show may be gone to: past the point played only when its keys are all known.
+void SetFutureKnown(bool known);
 // The page's local time of day in seconds since midnight.
 double SecondsSinceMidnight();
 // The page's own settings: sound muted, its volume in per cent, and whether it starts at once.

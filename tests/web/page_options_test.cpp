@@ -31,7 +31,7 @@ TEST(PageOptions, EveryOptionInTheDesktopsForm) {
   std::string error;
   const auto options =
       Parse({"--seed=-4294967295", "--clock=23:59:58.50", "--keys=4:Esc 14:? 2:a", "--volume=30",
-             "--pause-at=8.25", "--attract", "--loop", "--mute", "--autoplay"},
+             "--pause-at=8.25", "--at=61.5", "--attract", "--loop", "--mute", "--autoplay"},
             error);
   ASSERT_TRUE(options) << error;
   EXPECT_EQ(options->seed, -4294967295);
@@ -42,6 +42,7 @@ TEST(PageOptions, EveryOptionInTheDesktopsForm) {
   EXPECT_EQ(options->keys[2].key.ascii, '?');
   EXPECT_EQ(options->volume, 30);
   EXPECT_EQ(options->pauseAt, screen::FromSeconds(8.25));
+  EXPECT_EQ(options->at, screen::FromSeconds(61.5));
   EXPECT_TRUE(options->attract && options->loop && options->mute && options->autoplay);
 }
 
@@ -117,6 +118,7 @@ TEST(PageOptions, BadValuesSayWhichInOneLine) {
       {"--volume=101", "--volume \"101\" is not a whole percentage from 0 to 100"},
       {"--volume=-1", "--volume \"-1\" is not a whole percentage from 0 to 100"},
       {"--pause-at=soon", "--pause-at \"soon\" is not a number of seconds from 0 to 1000000"},
+      {"--at=-1", "--at \"-1\" is not a number of seconds from 0 to 1000000"},
       {"--mute=maybe", "--mute takes no value"},
   };
   for (const auto& [word, fault] : cases) {

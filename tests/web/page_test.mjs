@@ -12,6 +12,8 @@
 //   attract   the show plays itself (the ticker ends with no key typed) and, looping, runs from
 //             the closing line into a new opening with no click
 //   offline   opened from a file (the message), then served, offline after one visit (plays)
+//   cues      the page is handed each of the show's lines as it appears and goes, Lithuanian and
+//             English, at the show times of the capture tool's WebVTT for the same show
 //   devices   a 390x844 phone at 3x: the picture's width and the touch keys below it, then
 //             beside it in landscape, never overlapping; a touch key typed into the show; every
 //             touch target at least 44x44 CSS pixels both ways up; a 640x360 landscape phone's
@@ -22,12 +24,18 @@
 //             suspended
 //   update    a deploy two days old, visited once, rebuilt with a visible change: the page offers
 //             the new version, and its reload shows it
+//   moments   at=T in each act shows the capture tool's frame at T, pixel for pixel; back on the
+//             timeline by a click and by its keys the same; "," and "." step exactly one frame;
+//             the whole show ahead in attract mode; the captions and the live region (each line
+//             once), in English and Lithuanian; the links to a show and to a moment; a key typed
+//             after going back; the embedding API from another origin by postMessage
 //
 // Usage: node page_test.mjs --case NAME --page DIR --chromium PATH [--capture PATH]
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page has not been built.
 import {execFileSync} from 'node:child_process';
 import {cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utimesSync,
   writeFileSync} from 'node:fs';
+import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
@@ -202,7 +210,7 @@ async function checkResumesWithoutCatchUp(page, what, pausedAt) {
 }
 
 async function showCase(browser, server) {
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   await page.goto(server.url);
   await startShow(page);
   const focused = await page.evaluate(() => document.activeElement?.id);
@@ -332,7 +340,7 @@ function pixelsDiffering(page, png) {
 
 async function settingsCase(browser, server, capture) {
   check(capture && existsSync(capture), `no capture tool at "${capture}"`);
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
 
   // Seed (one past the whole numbers a float holds), clock and keys: the flight's stars and
   // people come from the seed. Autoplay starts without a click, muted; pause-at stops the show
@@ -369,10 +377,10 @@ async function settingsCase(browser, server, capture) {
   await statsAre(page, {gain: 0});
   check(await page.getAttribute('#mute', 'aria-pressed') === 'true', 'mute not shown as pressed');
 
-  // Embedded as the README shows it: 640x530 holds the picture at scale 1 and the control bar,
+  // Embedded as the README shows it: 640x680 holds the picture at scale 1 and the control bar,
   // and autoplay starts it muted.
   await page.setContent(`<iframe src="${server.url}?autoplay&attract&loop" width="640" ` +
-      'height="530" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
+      'height="680" allow="autoplay; fullscreen" allowfullscreen title="Drelvanomira" ' +
       'style="border: 0"></iframe>');
   const embedded = page.frames()[1];
   await embedded.waitForFunction(() => window.drelvanomira?.stats.presented > 0);
@@ -422,8 +430,316 @@ async function settingsCase(browser, server, capture) {
   await lt.close();
 }
 
-async function attractCase(browser, server) {
+// The keys of a show that goes through every act, and a moment in each (the credit line's too).
+const kMomentShow = ['--seed', '5', '--clock', '12:00:00', '--keys', '1:Esc 5:? 7:a 12:a'];
+const kMomentQuery = 'seed=5&clock=12:00:00&keys=1:Esc+5:%3F+7:a+12:a';
+const kMoments = [['opening', 1.5], ['flight', 4.25], ['credit line', 6], ['walker', 9.5],
+  ['closing', 13.5]];
+
+// The canvas's pixels as a PNG's base64, to compare one frame of the page with another.
+const canvasPicture = (page) =>
+  page.evaluate(() => document.getElementById('screen').toDataURL('image/png'));
+
+async function momentsCase(browser, server, capture) {
+  check(capture && existsSync(capture), `no capture tool at "${capture}"`);
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
+  // at=T: the show replayed to T at once, its frame shown paused, the capture tool's frame at T.
+  for (const [act, at] of kMoments) {
+    await page.goto(`${server.url}?${kMomentQuery}&at=${at}`);
+    await statsAre(page, {state: 'running', paused: true, pausedBy: 'show'});
+    const t = await showSeconds(page);
+    check(t >= at && t < at + 0.05, `${act}: at=${at} paused at ${t} s`);
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
+    check(differing === 0, `${act}: ${differing} pixels differ from the capture tool's shot at ${at} s`);
+  }
+
+  // Played on from the closing's moment, the timeline goes back to any moment before it: the
+  // moment under a click, then by the keys on it; each the capture tool's frame there.
+  const timeline = page.locator('#timeline');
+  const box = await timeline.boundingBox();
+  const length = Number(await timeline.getAttribute('aria-valuemax'));
+  check(length >= 13.5, `the timeline is ${length} s long, not as far as played`);
+  // The frame on the canvas is the capture tool's at its own show time, where the move went.
+  const arrived = async (near, what) => {
+    await page.waitForFunction((near) => window.drelvanomira.stats.pausedBy === 'show' &&
+        Math.abs(window.drelvanomira.showSeconds() - near) < 0.06, near);
+    const at = await page.evaluate(() => drelPage.shownSeconds());
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, at));
+    check(differing === 0, `${differing} pixels differ at ${at} s after ${what}`);
+  };
+  await page.mouse.click(box.x + box.width * 4.25 / length, box.y + box.height / 2);
+  await arrived(4.25, 'a click on the timeline');
+  // Home: the first frame, at 0.1 s; two seconds on from there.
+  for (const [keys, want] of [[['Home'], 0.1], [['Shift+ArrowRight', 'Shift+ArrowRight'], 2.1]]) {
+    for (const key of keys) await timeline.press(key);
+    await arrived(want, keys.join(' '));
+  }
+  const name = await page.getByRole('slider', {name: 'Time'}).getAttribute('aria-valuetext');
+  check(name === '2.1 s, opening', `the timeline says "${name}"`);
+
+  // Paused, "." draws exactly the next frame (the capture tool's at the show time it stops at)
+  // and "," the one before again.
+  await page.goto(`${server.url}?${kMomentQuery}&at=4.25`);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  const before = await canvasPicture(page);
+  for (const [key, what] of [['.', 'on'], [',', 'back']]) {
+    const presented = (await stats(page)).presented;
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => window.drelvanomira.stats.presented > n, presented);
+    await page.waitForTimeout(100);  // no second frame follows
+    const s = await stats(page);
+    check(s.presented === presented + 1 && s.paused,
+        `a step ${what} drew ${s.presented - presented} frames (paused: ${s.paused})`);
+    const t = await page.evaluate(() => drelPage.shownSeconds());
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, t));
+    check(differing === 0, `a step ${what}: ${differing} pixels differ at ${t} s`);
+    const now = await canvasPicture(page);
+    check(what === 'on' ? now !== before : now === before,
+        `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
+  }
+
+  // In attract mode the whole show is known: the timeline shows it to its end, and a move goes
+  // past the point played.
+  await page.goto(`${server.url}?attract&seed=32&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.time > 0.2);
+  const whole = Number(await timeline.getAttribute('aria-valuemax'));
+  check(whole > 20, `the attract show's timeline is ${whole} s long`);
+  await page.evaluate((t) => {
+    window.drelvanomira.pause();
+    window.drelvanomira.seek(t);
+  }, whole - 1);
+  await page.waitForFunction((t) => window.drelvanomira.time >= t &&
+      window.drelvanomira.stats.pausedBy === 'show', whole - 1);
+  await page.close();
+  await captions(browser, server);
+  await links(browser, server);
+  await embeddedApi(browser, server, capture);
+}
+
+// The captions: in English where the browser's language is not Lithuanian, on at first, under the
+// picture; each line read once by the live region as it appears, the siren's too; the API tells
+// each change. In Lithuanian they are off at first and the live region reads the show's own words.
+async function captions(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
+  await page.goto(`${server.url}?${kMomentQuery}&autoplay&mute`);
+  await page.evaluate(() => {
+    window.told = [];
+    window.drelvanomira.addEventListener('caption', (e) => told.push(e.detail.lines.length));
+  });
+  const trust = 'Trust nothing... heh...';
+  await page.waitForFunction((line) =>
+    document.getElementById('captions').textContent.includes(line), trust);
+  check(await page.getAttribute('#cc', 'aria-pressed') === 'true', 'the captions are not on');
+  check(!overlap(await box(page, '#captions'), await box(page, '#screen')),
+      'the captions cover the picture');
+  // The flight: the opening's lines and the siren are gone.
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight' &&
+      window.drelvanomira.time > 2.4);
+  check(!(await page.textContent('#captions')).includes(trust), 'the opening\'s line stays on');
+  const spoken = await page.$$eval('#spoken p', (lines) => lines.map((p) => p.textContent));
+  for (const line of [trust, '[siren wailing]']) {
+    const times = spoken.filter((s) => s === line).length;
+    check(times === 1, `the live region holds "${line}" ${times} times: ${JSON.stringify(spoken)}`);
+  }
+  check(new Set(spoken).size === spoken.length, `a line read twice: ${JSON.stringify(spoken)}`);
+  const told = await page.evaluate(() => window.told);
+  check(told.length >= 2 * spoken.length, `the API told ${told.length} caption changes`);
+  // Gone back to the opening, its lines are on again, and still held once.
+  await page.evaluate(() => window.drelvanomira.seek(1));
+  await page.waitForFunction((line) =>
+    document.getElementById('captions').textContent.includes(line), trust);
+  const again = await page.$$eval('#spoken p', (lines) => lines.map((p) => p.textContent));
+  check(new Set(again).size === again.length && again.at(-1) !== spoken.at(-1),
+      `gone back, the live region holds ${JSON.stringify(again)}`);
+  await page.getByRole('button', {name: 'CC'}).click();
+  check(await page.locator('#captions').isHidden(), 'CC does not hide the captions');
+  await page.close();
+
+  const lt = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'lt-LT'});
+  await lt.goto(`${server.url}?${kMomentQuery}&at=1.5`);
+  await statsAre(lt, {paused: true, pausedBy: 'show'});
+  check(await lt.locator('#captions').isHidden(), 'the captions are on in Lithuanian');
+  const read = await lt.textContent('#spoken');
+  check(read.includes('Niekuo nepasitikekite...che...'), `the live region reads in Lithuanian: ${read}`);
+  await lt.close();
+}
+
+// The links: one to this moment of a show with keys typed into it opens the same frame, paused;
+// the other, to the show, has no moment.
+async function links(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US',
+    permissions: ['clipboard-read', 'clipboard-write']});
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 0.5);
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  await page.getByRole('button', {name: 'Pause'}).click();
+  await statsAre(page, {paused: true});
+  const copied = async (name) => {
+    const before = await page.textContent('#status');
+    await page.getByRole('button', {name, exact: true}).click();
+    await page.waitForFunction((before) => {
+      const now = document.getElementById('status').textContent;
+      return now !== before && now.includes('http');
+    }, before);
+    return page.evaluate(() => navigator.clipboard.readText());
+  };
+  const show = await copied('Link');
+  const params = new URL(show).searchParams;
+  check(params.get('seed') === '5' && params.get('clock') === '12:00:00.00' &&
+        /^\d+(\.\d+)?:Esc$/.test(params.get('keys')) && !params.has('at'),
+      `the link to the show: ${show}`);
+  const here = await copied('Link here');
+  check(new URL(here).searchParams.has('at'), `the link to the moment has no moment: ${here}`);
+  const frame = await canvasPicture(page);
+  // Its future unknown (keys were typed), a move goes no further than the point played.
+  const played = await showSeconds(page);
+  await page.evaluate(() => window.drelvanomira.seek(100));
+  await page.waitForFunction(() => window.drelvanomira.stats.pausedBy === 'show');
+  const went = await showSeconds(page);
+  check(went >= played - 0.05 && went < played + 0.05, `a move ahead went to ${went} s of ${played}`);
+  await page.goto(here);
+  await statsAre(page, {paused: true, pausedBy: 'show'});
+  check(await canvasPicture(page) === frame, `the link to the moment opens another frame: ${here}`);
+
+  // Gone back before a key typed, a new key takes the show another way: the old one is forgotten.
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&autoplay&mute`);
+  await page.waitForFunction(() => window.drelvanomira.time > 0.5);
+  await page.focus('#screen');
+  await page.keyboard.press('Escape');
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  await page.evaluate(() => {
+    window.drelvanomira.pause();
+    window.drelvanomira.seek(0.05);
+  });
+  await statsAre(page, {pausedBy: 'show'});
+  await page.focus('#screen');
+  await page.evaluate(() => window.drelvanomira.play());
+  await page.keyboard.press('a');  // long before the Esc's time
+  await page.waitForFunction(() => window.drelvanomira.act === 'flight');
+  const other = new URL(await copied('Link')).searchParams.get('keys');
+  check(/^0\.\d+:a$/.test(other), `after going back and typing "a" the keys are "${other}"`);
+  await page.close();
+}
+
+// The embedding API from a page of another origin, by postMessage: commands, the state asked for,
+// and the events of the acts and the end; messages that are not commands, or not from the parent,
+// change nothing.
+async function embeddedApi(browser, server, capture) {
+  const page = await newPage(browser, {viewport: {width: 800, height: 800}, locale: 'en-US'});
+  // Another origin on this machine (its own port): a page served from nowhere may not frame one
+  // on the loopback address.
+  const body = '<!doctype html><title>Parent</title><script>window.got = [];' +
+      'addEventListener("message", (e) => got.push(e.data));</script>' +
+      `<iframe src="${server.url}?${kMomentQuery}&autoplay&mute" width="640" height="680" ` +
+      'allow="autoplay" title="Drelvanomira"></iframe>';
+  const parent = createServer((request, response) =>
+    response.writeHead(200, {'Content-Type': 'text/html'}).end(body));
+  await new Promise((listening) => parent.listen(0, '127.0.0.1', listening));
+  try {
+    await page.goto(`http://127.0.0.1:${parent.address().port}/`);
+    await embeddedApiSteps(page, server, capture);
+  } finally {
+    await new Promise((closed) => parent.close(closed));
+  }
+}
+
+async function embeddedApiSteps(page, server, capture) {
+  const frame = page.frames()[1];
+  await frame.waitForFunction(() => window.drelvanomira?.stats.state === 'running');
+  const post = (message) => page.evaluate((message) =>
+    document.querySelector('iframe').contentWindow.postMessage(message, '*'), message);
+  const frameState = () => frame.evaluate(() => ({t: window.drelvanomira.time,
+    act: window.drelvanomira.act, paused: window.drelvanomira.stats.paused,
+    volume: document.getElementById('volume').value, gain: window.drelvanomira.stats.gain}));
+
+  await post({drelvanomira: 'listen'});
+  await post({drelvanomira: 'pause'});
+  await frame.waitForFunction(() => window.drelvanomira.stats.paused);
+  // Not commands, or not of the right kind: nothing happens, nothing is run.
+  for (const message of [{drelvanomira: 'seek', value: '1; alert(1)'}, {drelvanomira: 'toString'},
+    {drelvanomira: 'constructor'}, 'play', null, {drelvanomira: 'volume', value: NaN}])
+    await post(message);
+  await frame.evaluate(() => window.postMessage({drelvanomira: 'play'}, '*'));  // not the parent
+  await page.waitForTimeout(200);
+  let state = await frameState();
+  check(state.paused && state.volume === '100', `a bad message did something: ${JSON.stringify(state)}`);
+
+  await post({drelvanomira: 'seek', value: 4.25});
+  await frame.waitForFunction(() => window.drelvanomira.time >= 4.25 &&
+      window.drelvanomira.stats.pausedBy === 'show');
+  const differing = await pixelsDiffering(frame, captureShot(capture, kMomentShow, 4.25));
+  check(differing === 0, `${differing} pixels differ after a seek by postMessage`);
+  await post({drelvanomira: 'volume', value: 30});
+  await post({drelvanomira: 'mute', value: false});
+  await post({drelvanomira: 'state'});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'state'));
+  const answer = await page.evaluate(() => got.find((m) => m.drelvanomira === 'state'));
+  check(answer.act === 'flight' && Math.abs(answer.time - 4.25) < 0.05 && answer.paused &&
+        answer.volume === 30 && answer.muted === false, `the state: ${JSON.stringify(answer)}`);
+
+  // Played on from just before the walk, the walk's act; from just before the end, the end and
+  // that the show has ended.
+  await post({drelvanomira: 'play'});
+  await post({drelvanomira: 'seek', value: 6.9});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'act' && m.name === 'walker'));
+  await post({drelvanomira: 'seek', value: 15});
+  await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'ended'));
+  const acts = await page.evaluate(() =>
+    got.filter((m) => m.drelvanomira === 'act').map((m) => m.name).join(' '));
+  // The closing was passed over by the replay to 15 s: not told.
+  check(acts === 'walker end', `the acts told: ${acts}`);
+  await page.close();
+}
+
+// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds.
+function captureCues(capture, args, language) {
+  const dir = mkdtempSync(join(tmpdir(), 'drelvanomira-page-'));
+  try {
+    execFileSync(capture, [...args, '--subtitles', join(dir, 's.vtt')]);
+    const text = readFileSync(join(dir, `s.${language}.vtt`), 'utf8');
+    const seconds = (stamp) => stamp.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
+    return [...text.matchAll(/^(\S+) --> (\S+)\n(.*)$/gm)].map(
+        ([, start, end, words]) => ({start: seconds(start), end: seconds(end),
+          text: words.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
+  } finally {
+    rmSync(dir, {recursive: true, force: true});
+  }
+}
+
+async function cuesCase(browser, server, capture) {
+  check(capture && existsSync(capture), `no capture tool at "${capture}"`);
   const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  // "?" shows the credit and the controls over the ticker; a key ends them all in the blackout.
+  await page.goto(`${server.url}?seed=5&clock=12:00:00&keys=0.6:?+1.2:x+1.8:Esc&mute`);
+  await page.evaluate(() => {
+    window.cueLog = [];
+    drelPage.cue = (cue) => window.cueLog.push(cue);
+  });
+  await startShow(page);
+  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 2.2);
+  const told = await page.evaluate(() => window.cueLog);
+  const show = ['--seed', '5', '--clock', '12:00:00', '--keys', '0.6:? 1.2:x 1.8:Esc',
+    '--until', '2.2'];
+  const lt = captureCues(capture, show, 'lt'), en = captureCues(capture, show, 'en');
+  check(lt.length === 4 && en.length === 4, `the capture tool wrote ${lt.length} cues`);
+  const want = [];
+  for (const [i, cue] of lt.entries())
+    want.push({begins: true, at: cue.start, lt: cue.text, en: en[i].text},
+        {begins: false, at: cue.end, lt: cue.text, en: en[i].text});
+  const key = (c) => `${c.begins ? 'begins' : 'ends'} ${c.lt} / ${c.en}`;
+  check(told.length === want.length,
+      `the page was told ${told.length} cues, not ${want.length}: ${told.map(key).join('; ')}`);
+  for (const cue of want) {
+    const got = told.find((c) => key(c) === key(cue) && Math.abs(c.at - cue.at) < 0.0006);
+    check(got && !got.sound, `the page was not told "${key(cue)}" at ${cue.at} s`);
+  }
+  await page.close();
+}
+
+async function attractCase(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   // A seed whose attract mode ends the ticker after 5.84 s of show time with a key.
   await page.goto(`${server.url}?attract&seed=32&autoplay`);
   await statsAre(page, {state: 'running'});
@@ -583,7 +899,8 @@ async function accessCase(browser, server) {
   await checkAxe(page, 'the playing show');
 
   // Tab and Shift+Tab go round every control and back to the picture; the show sees none of it.
-  const kControls = ['play', 'restart', 'mute', 'volume', 'fullscreen', 'to-picture'];
+  const kControls = ['timeline', 'play', 'restart', 'mute', 'volume', 'cc', 'link', 'link-here',
+    'fullscreen', 'to-picture'];
   const forward = await tabRound(page, 'Tab');
   check(inOrder(forward, kControls), `Tab visits ${forward.join(' ')}`);
   const backward = await tabRound(page, 'Shift+Tab');
@@ -731,8 +1048,9 @@ async function main() {
   const folder = argument('--page');
   const executablePath = argument('--chromium');
   const cases = {
-    show: showCase, settings: settingsCase, attract: attractCase, offline: offlineCase,
-    devices: devicesCase, access: accessCase, update: updateCase,
+    show: showCase, settings: settingsCase, cues: cuesCase, attract: attractCase,
+    offline: offlineCase, devices: devicesCase, access: accessCase, update: updateCase,
+    moments: momentsCase,
   };
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
@@ -748,7 +1066,8 @@ async function main() {
   if (process.getuid?.() === 0) args.push('--no-sandbox');
   const browser = await chromium.launch({executablePath, args, timeout: 30000});
   try {
-    await cases[name](browser, server, name === 'settings' ? argument('--capture') : folder);
+    const withCapture = ['settings', 'cues', 'moments'].includes(name);
+    await cases[name](browser, server, withCapture ? argument('--capture') : folder);
   } finally {
     await browser.close();
     await server.close();

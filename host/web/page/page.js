@@ -15,6 +15,8 @@
 // only while its picture has the focus (a button in the control bar gives it back); controls keep
 // their own keys. Paused, hidden or between shows the page is idle: no frame or timer loop, the
 // AudioContext suspended. A new version waiting in the service worker is offered in one line.
+// The page's other scripts (captions.js, timeline.js, moment_link.js, embed_api.js) hear what
+// happens through `hooks` and go to a moment of the show (seek, step) through the page object.
 // Limits: one show at a time; without AudioWorklet (an insecure origin) the show runs silent.
 'use strict';
 
@@ -91,6 +93,11 @@ const drelPage = (() => {
     pausedBy: '', message: '', scale: '', typed: 0, notices: [],
   };
   let fpsCount = 0, fpsSince = performance.now();
+  // What happens, for the page's other scripts (captions, timeline, the embedding API): 'present'
+  // (a frame drawn), 'act' ({name, seconds, live}: an act begins; not live while a replay goes
+  // to a moment), 'paused' ({paused}), 'ended' (the show has ended), 'cue' (a caption changed).
+  const hooks = new EventTarget();
+  const emit = (type, detail) => hooks.dispatchEvent(new CustomEvent(type, {detail}));
   let lastFrame = 0;  // when the last animation frame came
 
   let audio = null;    // the AudioContext, once started
@@ -229,7 +236,8 @@ const drelPage = (() => {
   }
 
   // Pauses or resumes: the module holds show time at its next turn, the worklet its sound.
-  // `by` says why: 'user', 'hidden', 'motion', or 'show' (the module paused itself).
+  // `by` says why: 'user', 'hidden', 'motion', 'seek' (going to a moment) or 'show' (the module
+  // paused itself, as it does at the moment).
   function setPaused(value, by) {
     paused = value;
     pausedBy = value ? by : '';
@@ -243,6 +251,7 @@ const drelPage = (() => {
     showControls();
     for (const watcher of pausedWatchers) watcher(value, pausedBy);
     wakeAll();
+    emit('paused', {paused: value});
   }
   function togglePaused() {
     if (!running) begin();
@@ -413,7 +422,7 @@ const drelPage = (() => {
   }
 
   const page = {
-    stats,
+    stats, hooks, language,
     // For other parts of the page: the control bar, the picture's focus and the paused state.
     controls: $('controls'),
     addControl,
@@ -425,6 +434,48 @@ const drelPage = (() => {
     },
     // `watcher(paused, by)` is called whenever the show pauses or resumes.
     onPausedChange: (watcher) => pausedWatchers.push(watcher),
+    isMuted: () => muted,
+    volume: () => Number(volumeSlider.value),
+    // Plays: starts the show (at the start screen) or goes on where it is paused.
+    play() {
+      if (!running) begin();
+      else if (paused) setPaused(false, 'user');
+    },
+    pause() {
+      if (running && !paused) setPaused(true, 'user');
+    },
+    setMuted, say, emit,
+    // The volume slider's value, 0 to 100, as the slider itself sets it.
+    setVolume(value) {
+      volumeSlider.value = String(value);
+      volumeSlider.dispatchEvent(new Event('input'));
+    },
+    // Goes to show time `seconds` of the running show by replaying it with the keys typed so far
+    // (the module keeps it within what is known); paused there when the show is paused.
+    // While it goes there, a paused show is paused by 'seek'; there, by 'show'.
+    seek(seconds) {
+      if (!running || !window.Module?._drel_seek) return;
+      if (paused) setPaused(true, 'seek');
+      Module._drel_seek(seconds, paused ? 0 : 1);
+      wakeAll();
+    },
+    // Paused, one drawn frame on (1) or back (-1).
+    step(direction) {
+      if (!running || !paused) return;
+      if (direction < 0) setPaused(true, 'seek');  // a step back goes to a moment
+      Module._drel_step(direction);
+      wakeAll();
+    },
+    // The show time of the frame on the canvas; -1 between shows.
+    shownSeconds() {
+      return window.Module?._drel_shown_seconds ? Module._drel_shown_seconds() : -1;
+    },
+    // How far the show may be gone to in seconds; Infinity when its keys are all known; -1
+    // between shows.
+    knownSeconds() {
+      const known = window.Module?._drel_known_seconds ? Module._drel_known_seconds() : -2;
+      return known === -1 ? Infinity : Math.max(known, -1);
+    },
     // The page's own settings, read by the module from the URL before the show waits to start.
     settings(mute, volume, play) {
       muteWanted = mute;
@@ -455,6 +506,14 @@ const drelPage = (() => {
       idleAudio();
       showControls();
       showFocusHint();
+      emit('ended');
+    },
+    act(name, seconds, live) {
+      emit('act', {name, seconds, live});
+    },
+    // An act of the show ahead, when its keys are all known (told before the show starts).
+    plan(name, seconds) {
+      emit('plan', {name, seconds});
     },
     // The module paused itself (at the show time of --pause-at).
     pausedByShow() {
@@ -510,6 +569,7 @@ const drelPage = (() => {
         fpsCount = 0;
         fpsSince = now;
       }
+      emit('present');
     },
     // Samples from show-time sample `first` on; copied, since the module's memory is reused.
     sound(samples, first) {
@@ -582,4 +642,3 @@ const drelPage = (() => {
   return page;
 })();
 
-window.drelvanomira = drelPage;

@@ -8,7 +8,8 @@
 'use strict';
 
 const kCache = 'drelvanomira-@PAGE_VERSION@';
-const kFiles = ['./', 'index.html', 'page.js', 'audio_worklet.js', 'drelvanomira.js',
+const kFiles = ['./', 'index.html', 'page.js', 'captions.js', 'timeline.js', 'moment_link.js',
+  'embed_api.js', 'audio_worklet.js', 'drelvanomira.js',
   'drelvanomira.wasm', 'manifest.webmanifest', 'icon-256.png', 'icon.svg'];
 
 self.addEventListener('install', (event) => {

@@ -83,5 +83,31 @@ TEST(KeyScript, ALongScriptKeepsTheWrittenOrderOfKeysAtOneTime) {
   }
 }
 
+// A page's link carries the keys typed so far as a script: read back, every key comes at the very
+// nanosecond it was typed, so the replay types it at the same turn of the show.
+TEST(KeyScript, FormatsKeysThatReadBackExactly) {
+  const std::vector<ScriptedKey> keys = {
+      {0, {27, 0}},
+      {1'000'000'000, {'?', 0}},
+      {1'000'000'001, {':', 0}},
+      {2'050'000'000, {' ', 0}},
+      {123'456'789'012'345, {0, 77}},
+      {3'000'000'000, {0, 68}},
+  };
+  const std::string script = FormatKeyScript(keys);
+  EXPECT_EQ(script, "0:Esc 1:? 1.000000001:: 2.05:Space 123456.789012345:Right 3:F10");
+  std::string error;
+  auto back = ParseKeyScript(script, error);
+  ASSERT_TRUE(back) << error;
+  auto sorted = keys;
+  SortByTime(sorted);
+  EXPECT_EQ(*back, sorted);
+}
+
+TEST(KeyScript, LeavesOutKeysItCannotName) {
+  EXPECT_EQ(KeyScriptName({0x84, 0}), "");  // a character outside ASCII
+  EXPECT_EQ(FormatKeyScript({{0, {0x84, 0}}, {FromSeconds(1.5), {'a', 0}}}), "1.5:a");
+}
+
 }  // namespace
 }  // namespace hostcommon

@@ -84,7 +84,8 @@ TEST(CaptureOptions, ParsesEveryOption) {
       {"--seed",          "4294967295", "--clock", "23:59:58.50", "--keys",  "1:a 2:Esc",
        "--from",          "2.5",        "--until", "7.25",        "--shot",  "3:a.png",
        "--shot",          "end:b.png",  "--trace", "t.jsonl",     "--gif",   "a.gif",
-       "--gif-min-delay", "1",          "--wav",   "a.wav",       "--video", "a.webm"},
+       "--gif-min-delay", "1",          "--wav",   "a.wav",       "--video", "a.webm",
+       "--subtitles",     "a.vtt"},
       error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->seed, 4294967295);
@@ -101,6 +102,7 @@ TEST(CaptureOptions, ParsesEveryOption) {
   EXPECT_EQ(o->gifMinDelay, 1);
   EXPECT_EQ(o->wavPath, "a.wav");
   EXPECT_EQ(o->videoPath, "a.webm");
+  EXPECT_EQ(o->subtitlesPath, "a.vtt");
 }
 
 TEST(CaptureOptions, RecordsTheWholeRunWithBrowserSafeGifFramesByDefault) {
@@ -148,6 +150,7 @@ TEST(CaptureOptions, RejectsBadArgumentsNamingTheFault) {
       {{"--gif-min-delay", "1.5"}, "--gif-min-delay \"1.5\""},
       {{"--video", "show.avi"}, "--video \"show.avi\" does not end in .mp4 or .webm"},
       {{"--video", ".mp4"}, "does not end in .mp4 or .webm"},
+      {{"--subtitles", "show.srt"}, "--subtitles \"show.srt\" does not end in .vtt"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -12,6 +12,7 @@
 
 #include "host/common/child_process.hpp"
 #include "tests/host/headless/gif_reading.hpp"
+#include "tests/host/headless/png_reading.hpp"
 #include "tests/host/headless/wav_reading.hpp"
 #include "tests/support/run_command.hpp"
 #include "tests/support/scratch_dir.hpp"
@@ -19,6 +20,8 @@
 namespace {
 
 using Outcome = testing_support::CommandOutcome;
+using testing_support::Png;
+using testing_support::ReadPng;
 
 // Runs the tool through the shell; `environment` ("NAME=value ...") is set for it alone.
 Outcome RunTool(const std::string& args, const std::string& environment = "") {
@@ -30,39 +33,6 @@ class CaptureTool : public ::testing::Test {
   testing_support::ScratchDir scratch_{"capture"};
   const std::string dir = scratch_.path();
 };
-
-struct Png {
-  int width = 0, height = 0, bitDepth = 0, colourType = 0, paletteSize = 0;
-  std::vector<png_color> palette;
-  std::vector<std::uint8_t> pixels;
-};
-
-bool ReadPng(const std::string& path, Png& out) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return false;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  out.width = static_cast<int>(png_get_image_width(png, info));
-  out.height = static_cast<int>(png_get_image_height(png, info));
-  out.bitDepth = png_get_bit_depth(png, info);
-  out.colourType = png_get_color_type(png, info);
-  png_colorp colours = nullptr;
-  png_get_PLTE(png, info, &colours, &out.paletteSize);
-  out.palette.assign(colours, colours + out.paletteSize);
-  out.pixels.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    png_read_row(png, out.pixels.data() + std::ptrdiff_t{y} * out.width, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  std::fclose(f);
-  return true;
-}
 
 std::vector<std::string> Lines(const std::string& path) {
   std::ifstream in(path);

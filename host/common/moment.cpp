@@ -1,0 +1,117 @@
+// The replay to a moment: keys typed, frames kept and tones dropped until the moment, then the
+// live host takes over from the frame shown there.
+#include "host/common/moment.hpp"
+
+#include <algorithm>
+
+namespace hostcommon {
+
+MomentHost::MomentHost(screen::Host& live, Moment moment)
+    : live_(live), moment_(std::move(moment)), kept_(std::make_unique<screen::Framebuffer>()) {}
+
+MomentHost::~MomentHost() = default;
+
+void MomentHost::TypeDue(screen::ShowTime now, screen::Keyboard& keyboard) {
+  const std::vector<ScriptedKey>& keys = moment_.keys;
+  while (nextKey_ < keys.size() && keys[nextKey_].at <= now) keyboard.Type(keys[nextKey_++].key);
+  if (moment_.attract) moment_.attract->TypeDue(now, keyboard);
+}
+
+void MomentHost::ShowKept() {
+  if (!keptOwed_) return;
+  keptOwed_ = false;
+  live_.Present(screen::Frame{*kept_, keptPalette_, keptTime_, keptNumber_, screen::kEveryRow});
+}
+
+bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  TypeDue(now, keyboard);
+  if (!arrived_) {
+    if (now < moment_.at) return !(stopRequested_ && stopRequested_());
+    // The kept frame is owed to the live host, shown before its first turn; at the moment itself
+    // the show may present the moment's own frame instead, so then it waits until the next frame
+    // or the next turn.
+    arrived_ = true;
+    keptOwed_ = keptNumber_ >= 0;
+    if (now > moment_.at) ShowKept();
+  } else {
+    ShowKept();
+  }
+  return live_.Advance(now, keyboard);
+}
+
+void MomentHost::Present(const screen::Frame& frame) {
+  // Every present follows a turn, so none at or after the moment comes before the hand-over.
+  if (!arrived_) {
+    // Only the rows that may have changed are copied: the rest are as last kept.
+    const screen::RowSet& rows = keptNumber_ < 0 ? screen::kEveryRow : frame.changed;
+    rows.ForEachRun([&](int top, int bottom) {
+      const auto first = static_cast<std::ptrdiff_t>(top) * screen::kWidth;
+      const auto last = static_cast<std::ptrdiff_t>(bottom) * screen::kWidth;
+      std::copy(frame.pixels.begin() + first, frame.pixels.begin() + last, kept_->begin() + first);
+    });
+    keptPalette_ = frame.palette;
+    keptTime_ = frame.time;
+    keptNumber_ = frame.number;
+    return;
+  }
+  if (keptOwed_ && frame.time == moment_.at) {
+    // The frame at the moment itself: the first the live host sees, whole, as it cannot know the
+    // kept one.
+    keptOwed_ = false;
+    live_.Present(
+        screen::Frame{frame.pixels, frame.palette, frame.time, frame.number, screen::kEveryRow});
+    return;
+  }
+  ShowKept();
+  live_.Present(frame);
+}
+
+void MomentHost::PlayTone(const screen::ToneEvent& tone) {
+  if (tone.start >= moment_.at) live_.PlayTone(tone);
+}
+
+void MomentHost::OnAct(std::string_view name, screen::ShowTime t) {
+  if (moment_.attract) moment_.attract->OnAct(name, t);
+  live_.OnAct(name, t);
+}
+
+void MomentHost::OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) {
+  live_.OnPalette(attribute, colour, t);
+}
+
+void MomentHost::OnKey(const screen::KeyText& key, screen::ShowTime t) {
+  live_.OnKey(key, t);
+}
+
+void MomentHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  live_.OnText(cells, t);
+}
+
+namespace {
+
+// A live host that ends the show at the first turn it is given: the moment has been reached.
+class StopOnArrival final : public screen::Host {
+ public:
+  bool Advance(screen::ShowTime, screen::Keyboard&) override { return false; }
+  void Present(const screen::Frame&) override {}
+};
+
+}  // namespace
+
+std::optional<screen::ShowTime> EndsBefore(const Moment& moment,
+                                           const screen::Machine::Options& options,
+                                           const std::function<void()>& show) {
+  StopOnArrival live;
+  MomentHost replay(live, moment);
+  screen::Machine machine(replay, options);
+  const screen::UseMachine use(machine);
+  try {
+    show();
+  } catch (const screen::ShowStopped&) {
+    return std::nullopt;
+  }
+  if (replay.arrived()) return std::nullopt;
+  return machine.now();
+}
+
+}  // namespace hostcommon

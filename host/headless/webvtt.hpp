@@ -1,0 +1,36 @@
+// Cues as WebVTT in one language. Captions() takes the cues that overlap the recording window, in
+// order of start, timed in milliseconds from the window's start (as the video and sound are) and
+// cut to it; the English of words with no gloss is their Lithuanian. OneAtATime() turns captions
+// that overlap into a sequence that does not, each piece the lines of every caption on in it (in
+// order of start), as a subtitle stream that shows one sample at a time (MP4's timed text) needs.
+// WebVtt() writes "WEBVTT", the header lines "Kind: captions" and "Language: " with the BCP 47
+// tag, then each caption; "&", "<" and ">" are written as character references, as cue text
+// requires.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/common/cues.hpp"
+#include "host/common/glosses.hpp"
+
+namespace headless {
+
+struct Caption {
+  std::int64_t startMs = 0;
+  std::int64_t endMs = 0;  // after startMs
+  std::string text;        // UTF-8; lines separated by "\n"
+  bool operator==(const Caption&) const = default;
+};
+
+// The window is [from, end) of show time.
+std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
+                              hostcommon::CaptionLanguage language, screen::ShowTime from,
+                              screen::ShowTime end);
+
+std::vector<Caption> OneAtATime(const std::vector<Caption>& captions);
+
+std::string WebVtt(const std::vector<Caption>& captions, hostcommon::CaptionLanguage language);
+
+}  // namespace headless
