@@ -15,12 +15,14 @@
 #include <thread>
 
 #include "host/common/stop_signals.hpp"
+#include "host/sdl/event_wait.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_present.hpp"
 #include "host/sdl/x11_window.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
@@ -39,10 +41,11 @@ using Pacer = hostcommon::Pacer;
 // Events are fetched at most this often while the show runs unslept, to keep the cost low; the
 // wall clock is read at least once in this much show time.
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
-// A long sleep is cut into pieces so that the window stays answerable.
+// A long wait is cut into pieces so that a stop signal is seen soon (SDL's wait for an event
+// goes on waiting through a signal).
 constexpr Pacer::Nanos kLongestSleep = 50'000'000;
 // How long a paused show waits for a window event before it looks for a stop signal again.
-constexpr int kPausedWaitMs = 100;
+constexpr Pacer::Nanos kPausedWait = 100'000'000;
 // How far the show may run ahead of the wall clock before it is slept back into step: two
 // refreshes. Nothing it does shows before its frame, and each frame waits until it is due, so a
 // show that polls the clock wakes the host a few dozen times a second, not once a millisecond;
@@ -219,6 +222,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
   host->screensaver_ = screensaver;
+  if (drawing.renderer == nullptr) host->presenter_ = XSurfacePresenter::For(window);
   if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
@@ -235,6 +239,7 @@ void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
   const bool paused = pacer_.paused();
   pacer_ = Pacer();
   lastLook_ = nextLook_ = 0;
+  keyboard_ = nullptr;  // the new show's machine hands its own
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
   if (audio_) audio_->Restart();
   keys_ = std::move(keys);
@@ -292,6 +297,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
 
 SdlHost::~SdlHost() {
   audio_.reset();
+  presenter_.reset();  // its graphics context lives on SDL's display connection
   if (format_) SDL_FreeFormat(format_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -300,6 +306,7 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  keyboard_ = &keyboard;
   while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
   if (attract_) attract_->TypeDue(now, keyboard);
   // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
@@ -311,18 +318,17 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     wall = WallNanos(wallPoint);
     Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
-    // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
+    // Before any wait: the samples up to `now` are queued while the wall clock catches up.
     if (first && audio_ && !pacer_.paused())
       audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
-    if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
+    // The events are read after each wait (which a window event ends early) and, while the
+    // show runs unslept, every kPumpInterval.
+    if (!first || wall - lastPump_ >= kPumpInterval) {
       Pump(keyboard);
       lastPump_ = wall;
     }
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
-    if (pacer_.paused())
-      WaitForEvents();
-    else
-      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    WaitForEvents(pacer_.paused() ? kPausedWait : sleep);
   }
   // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
   // than it is now plus t: it cannot reach kRunAhead before then.
@@ -332,10 +338,8 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   return !closed_ && !hostcommon::StopRequested();
 }
 
-void SdlHost::WaitForEvents() {
-  // Paused, nothing is due but the window's events: the host sleeps until one comes (it is left
-  // in the queue for the next pump), or for kPausedWaitMs, so that a stop signal is still seen.
-  SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+bool SdlHost::WaitForEvents(Pacer::Nanos longest) {
+  return WaitForWindowEvent(std::min(longest, kLongestSleep));
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {
@@ -453,9 +457,18 @@ void SdlHost::Present(const screen::Frame& frame) {
 
 void SdlHost::SleepUntil(screen::ShowTime t) {
   for (;;) {
-    const Pacer::Nanos sleep = pacer_.SleepFor(t, WallNanos(WallClock::now()));
-    if (sleep == 0 || pacer_.paused() || hostcommon::StopRequested()) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    const Pacer::Nanos wall = WallNanos(WallClock::now());
+    const Pacer::Nanos sleep = pacer_.SleepFor(t, wall);
+    if (sleep == 0 || pacer_.paused() || closed_ || hostcommon::StopRequested()) return;
+    // The frame's wait is also the window's: an event ends it early and is handled at once.
+    const bool event = WaitForEvents(sleep);
+    if (keyboard_ != nullptr) {
+      Pump(*keyboard_);
+      lastPump_ = WallNanos(WallClock::now());
+    } else if (event) {
+      // No keyboard to type into yet: the event waits for the first pump.
+      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    }
   }
 }
 
@@ -527,7 +540,9 @@ void SdlHost::DrawOnSurface(bool resend) {
   rects_.clear();
   for (const auto& [top, bottom] : changedRows_)
     rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  // Sent without SDL's round trip to the display where it can be.
+  if (presenter_ == nullptr || !presenter_->Send(*surface, rects_))
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
 void SdlHost::Render() {

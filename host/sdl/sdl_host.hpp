@@ -43,6 +43,7 @@ struct SDL_KeyboardEvent;
 namespace sdlhost {
 
 class ForeignWindowSize;
+class XSurfacePresenter;
 
 struct WindowSettings {
   bool fullScreen = false;
@@ -98,8 +99,9 @@ class SdlHost final : public screen::Host {
   // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
   void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
-  // Sleeps until a window event is queued, or a short while; for a paused show.
-  void WaitForEvents();
+  // Sleeps until a window event is queued or `longest` has passed (at most a short while, so
+  // that a stop signal is seen); true when an event came.
+  bool WaitForEvents(hostcommon::Pacer::Nanos longest);
   void SaveShot();
   // Shows the last frame again, as after an expose or a resize.
   void Redraw();
@@ -125,10 +127,14 @@ class SdlHost final : public screen::Host {
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   bool surfaceStale_ = true;
+  // Sends the changed rows of the surface to an X window without a round trip; null elsewhere.
+  std::unique_ptr<XSurfacePresenter> presenter_;
   std::unique_ptr<AudioOut> audio_;
   std::string audioError_;
   hostcommon::Pacer pacer_;
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
+  // The show's keyboard, as the last Advance gave it: a frame's wait reads the events too.
+  screen::Keyboard* keyboard_ = nullptr;
   // The show times of the last look at the wall clock and of the next one.
   screen::ShowTime lastLook_ = 0;
   screen::ShowTime nextLook_ = 0;
