@@ -223,6 +223,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
   host->screensaver_ = screensaver;
   if (drawing.renderer == nullptr) host->presenter_ = XSurfacePresenter::For(window);
+  host->events_ = EventWait(window);
   if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
@@ -313,6 +314,7 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
   if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
   Pacer::Nanos wall = 0;
+  bool eventCame = false;
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
     wall = WallNanos(wallPoint);
@@ -321,14 +323,15 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     // Before any wait: the samples up to `now` are queued while the wall clock catches up.
     if (first && audio_ && !pacer_.paused())
       audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
-    // The events are read after each wait (which a window event ends early) and, while the
-    // show runs unslept, every kPumpInterval.
-    if (!first || wall - lastPump_ >= kPumpInterval) {
+    // The events are read after a wait that one ended (a wait that ran its time saw none)
+    // and, while the show runs unslept, every kPumpInterval.
+    if (eventCame || (first && wall - lastPump_ >= kPumpInterval)) {
       Pump(keyboard);
       lastPump_ = wall;
     }
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
-    WaitForEvents(pacer_.paused() ? kPausedWait : sleep);
+    eventCame = WaitForEvents(pacer_.paused() ? kPausedWait : sleep) || foreignSize_ != nullptr;
+    lastPump_ = WallNanos(WallClock::now());
   }
   // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
   // than it is now plus t: it cannot reach kRunAhead before then.
@@ -339,7 +342,7 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 }
 
 bool SdlHost::WaitForEvents(Pacer::Nanos longest) {
-  return WaitForWindowEvent(std::min(longest, kLongestSleep));
+  return events_.Wait(std::min(longest, kLongestSleep));
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {
@@ -461,13 +464,14 @@ void SdlHost::SleepUntil(screen::ShowTime t) {
     const Pacer::Nanos sleep = pacer_.SleepFor(t, wall);
     if (sleep == 0 || pacer_.paused() || closed_ || hostcommon::StopRequested()) return;
     // The frame's wait is also the window's: an event ends it early and is handled at once.
-    const bool event = WaitForEvents(sleep);
-    if (keyboard_ != nullptr) {
+    const bool event = WaitForEvents(sleep) || foreignSize_ != nullptr;
+    lastPump_ = WallNanos(WallClock::now());
+    if (event && keyboard_ != nullptr) {
       Pump(*keyboard_);
-      lastPump_ = WallNanos(WallClock::now());
     } else if (event) {
-      // No keyboard to type into yet: the event waits for the first pump.
-      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+      // No keyboard to type into yet: the event waits for the first pump, the rest is slept.
+      const Pacer::Nanos rest = pacer_.SleepFor(t, lastPump_);
+      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(rest, kLongestSleep)));
     }
   }
 }

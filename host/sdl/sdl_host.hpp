@@ -28,6 +28,7 @@
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/event_wait.hpp"
 #include "host/sdl/kept_frame.hpp"
 #include "screen/host.hpp"
 
@@ -129,6 +130,7 @@ class SdlHost final : public screen::Host {
   bool surfaceStale_ = true;
   // Sends the changed rows of the surface to an X window without a round trip; null elsewhere.
   std::unique_ptr<XSurfacePresenter> presenter_;
+  EventWait events_{nullptr};  // the one wait for a frame and the window's events
   std::unique_ptr<AudioOut> audio_;
   std::string audioError_;
   hostcommon::Pacer pacer_;
