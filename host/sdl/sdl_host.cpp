@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <thread>
 
@@ -498,15 +499,24 @@ void SdlHost::DrawOnSurface(bool resend) {
   if (surface == nullptr) return;
   const bool whole = surfaceStale_ || surface != surface_ || surface->pixels != surfacePixels_ ||
                      surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  // The window's pixels are drawn into the presenter's canvas where it has one, and sent
+  // without SDL's round trip to the display where they can be.
+  SDL_Surface* canvas = presenter_ ? presenter_->Canvas(*surface) : nullptr;
+  if (canvas == nullptr) canvas = surface;
+  const auto send = [&](std::span<const SDL_Rect> rects) {
+    if (presenter_ != nullptr && presenter_->Send(*surface, rects)) return;
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  };
+  const SDL_Rect everything{0, 0, surface->w, surface->h};
   if (!whole && resend) {
-    SDL_UpdateWindowSurface(window_);  // the surface still holds the picture
+    send({&everything, 1});  // the canvas still holds the picture
     return;
   }
   const FrameView view = FitFrame(surface->w, surface->h);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (whole || !haveFrame_) {
     // The bars only: the frame covers the rest.
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const Uint32 black = SDL_MapRGB(canvas->format, 0, 0, 0);
     if (haveFrame_ && view.width > 0) {
       const SDL_Rect bars[] = {
           {0, 0, surface->w, view.y},
@@ -514,16 +524,16 @@ void SdlHost::DrawOnSurface(bool resend) {
           {0, view.y, view.x, view.height},
           {view.x + view.width, view.y, surface->w - view.x - view.width, view.height}};
       for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(canvas, &bar, black);
     } else {
-      SDL_FillRect(surface, nullptr, black);
+      SDL_FillRect(canvas, nullptr, black);
     }
   }
-  const PixelWords colour = screen::PixelTable(kept_.colours(), [surface](screen::Rgb8 c) {
-    return SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  const PixelWords colour = screen::PixelTable(kept_.colours(), [canvas](screen::Rgb8 c) {
+    return SDL_MapRGB(canvas->format, c.r, c.g, c.b);
   });
-  const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-                        surface->format->BytesPerPixel};
+  const PixelBuffer out{static_cast<std::uint8_t*>(canvas->pixels), canvas->pitch,
+                        canvas->format->BytesPerPixel};
   if (haveFrame_ && (whole || view.scale == 0)) {
     WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
@@ -531,9 +541,9 @@ void SdlHost::DrawOnSurface(bool resend) {
       WriteScaledRows(kept_.pixels(), colour, view, top, bottom, out);
     });
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
   if (whole || view.scale == 0) {
-    SDL_UpdateWindowSurface(window_);
+    send({&everything, 1});
     surface_ = surface;
     surfacePixels_ = surface->pixels;
     surfaceWidth_ = surface->w;
@@ -544,9 +554,7 @@ void SdlHost::DrawOnSurface(bool resend) {
   rects_.clear();
   for (const auto& [top, bottom] : changedRows_)
     rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
-  // Sent without SDL's round trip to the display where it can be.
-  if (presenter_ == nullptr || !presenter_->Send(*surface, rects_))
-    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  send(rects_);
 }
 
 void SdlHost::Render() {

@@ -11,8 +11,6 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-#include <cstring>
-
 namespace sdlhost {
 namespace {
 
@@ -36,11 +34,14 @@ struct XSurfacePresenter::State {
   // server (its own memory, which the rows are copied into), or a header over the surface.
   XImage* image = nullptr;
   XShmSegmentInfo segment{};
+  SDL_Surface* canvas = nullptr;  // over the shared image, for the host to draw into
   const void* pixels = nullptr;
   int width = 0, height = 0, pitch = 0;
   bool usable = true;  // false once a surface was found laid out otherwise than the window
 
   void DropImage() {
+    if (canvas != nullptr) SDL_FreeSurface(canvas);
+    canvas = nullptr;
     if (image == nullptr) return;
     if (segment.shmaddr != nullptr) {
       XShmDetach(display, &segment);
@@ -121,49 +122,56 @@ std::unique_ptr<XSurfacePresenter> XSurfacePresenter::For(SDL_Window* window) {
   return std::unique_ptr<XSurfacePresenter>(new XSurfacePresenter(std::move(state)));
 }
 
-bool XSurfacePresenter::Send(const SDL_Surface& surface, std::span<const SDL_Rect> rects) {
+bool XSurfacePresenter::Prepare(const SDL_Surface& window) {
   State& s = *state_;
-  if (!s.usable || surface.format->BytesPerPixel != 4 || surface.pixels == nullptr) return false;
-  if (s.image == nullptr || s.pixels != surface.pixels || s.width != surface.w ||
-      s.height != surface.h || s.pitch != surface.pitch) {
-    s.DropImage();
-    if (!s.shared || !s.MakeSharedImage(surface.w, surface.h)) {
-      s.shared = false;
-      s.image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
-                             static_cast<char*>(surface.pixels), static_cast<unsigned>(surface.w),
-                             static_cast<unsigned>(surface.h), 32, surface.pitch);
-    }
-    if (s.image == nullptr) return false;
-    // The surface must be laid out as the server takes the window's pixels.
-    const SDL_PixelFormat& f = *surface.format;
-    if (s.image->bits_per_pixel != 32 || s.image->red_mask != f.Rmask ||
-        s.image->green_mask != f.Gmask || s.image->blue_mask != f.Bmask) {
-      s.DropImage();
-      s.usable = false;
-      return false;
-    }
-    s.pixels = surface.pixels;
-    s.width = surface.w;
-    s.height = surface.h;
-    s.pitch = surface.pitch;
+  if (!s.usable || window.format->BytesPerPixel != 4 || window.pixels == nullptr) return false;
+  if (s.image != nullptr && s.pixels == window.pixels && s.width == window.w &&
+      s.height == window.h && s.pitch == window.pitch)
+    return true;
+  s.DropImage();
+  if (s.shared && s.MakeSharedImage(window.w, window.h)) {
+    s.canvas = SDL_CreateRGBSurfaceWithFormatFrom(s.image->data, window.w, window.h, 32,
+                                                  s.image->bytes_per_line, window.format->format);
+    if (s.canvas == nullptr) s.DropImage();
   }
+  if (s.image == nullptr) {
+    s.shared = false;
+    s.image = XCreateImage(s.display, s.visual, static_cast<unsigned>(s.depth), ZPixmap, 0,
+                           static_cast<char*>(window.pixels), static_cast<unsigned>(window.w),
+                           static_cast<unsigned>(window.h), 32, window.pitch);
+  }
+  if (s.image == nullptr) return false;
+  // The pixels must be laid out as the server takes the window's.
+  const SDL_PixelFormat& f = *window.format;
+  if (s.image->bits_per_pixel != 32 || s.image->red_mask != f.Rmask ||
+      s.image->green_mask != f.Gmask || s.image->blue_mask != f.Bmask) {
+    s.DropImage();
+    s.usable = false;
+    return false;
+  }
+  s.pixels = window.pixels;
+  s.width = window.w;
+  s.height = window.h;
+  s.pitch = window.pitch;
+  return true;
+}
+
+SDL_Surface* XSurfacePresenter::Canvas(const SDL_Surface& window) {
+  return Prepare(window) ? state_->canvas : nullptr;
+}
+
+bool XSurfacePresenter::Send(const SDL_Surface& window, std::span<const SDL_Rect> rects) {
+  if (!Prepare(window)) return false;
+  State& s = *state_;
   for (const SDL_Rect& r : rects) {
     if (r.w <= 0 || r.h <= 0) continue;
     const auto w = static_cast<unsigned>(r.w), h = static_cast<unsigned>(r.h);
-    if (s.segment.shmaddr == nullptr) {
+    // From the shared image the server reads the rows when it handles the request; the host
+    // draws the next frame's rows into it a refresh later, long after.
+    if (s.canvas != nullptr)
+      XShmPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, w, h, False);
+    else
       XPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, w, h);
-      continue;
-    }
-    // Copied into the shared image, which the server reads when it handles the request. A
-    // frame later the next rows are copied in: the server has long read these by then.
-    for (int y = r.y; y < r.y + r.h; ++y)
-      std::memcpy(s.image->data + static_cast<std::ptrdiff_t>(y) * s.image->bytes_per_line +
-                      static_cast<std::ptrdiff_t>(r.x) * 4,
-                  static_cast<const char*>(surface.pixels) +
-                      static_cast<std::ptrdiff_t>(y) * surface.pitch +
-                      static_cast<std::ptrdiff_t>(r.x) * 4,
-                  static_cast<std::size_t>(r.w) * 4);
-    XShmPutImage(s.display, s.window, s.gc, s.image, r.x, r.y, r.x, r.y, w, h, False);
   }
   XFlush(s.display);
   return true;
