@@ -42,8 +42,8 @@ using Pacer = hostcommon::Pacer;
 // Events are fetched at most this often while the show runs unslept, to keep the cost low; the
 // wall clock is read at least once in this much show time.
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
-// A long wait is cut into pieces so that a stop signal is seen soon (SDL's wait for an event
-// goes on waiting through a signal).
+// A long wait is cut into pieces so that a stop signal is seen soon: one that comes just before
+// the wait begins does not end it.
 constexpr Pacer::Nanos kLongestSleep = 50'000'000;
 // How long a paused show waits for a window event before it looks for a stop signal again.
 constexpr Pacer::Nanos kPausedWait = 100'000'000;
@@ -343,7 +343,7 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 }
 
 bool SdlHost::WaitForEvents(Pacer::Nanos longest) {
-  return events_.Wait(std::min(longest, kLongestSleep));
+  return events_.Wait(std::min(longest, pacer_.paused() ? kPausedWait : kLongestSleep));
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {
