@@ -102,6 +102,8 @@ void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
       std::chrono::duration_cast<std::chrono::nanoseconds>(nextDue - wall).count() *
       sound::kSampleRate / screen::kNanosPerSecond;
   const auto queued = static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
+  // The samples at hand hold sound (quiet stretches were skipped above): none is dropped unless
+  // the stream has fallen hopelessly behind.
   const AudioPlan plan = PlanAudio(queued - dueIn, pending, false);
 
   buffer_.resize(static_cast<std::size_t>(std::max(plan.silence, pending)));

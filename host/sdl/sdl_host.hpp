@@ -8,10 +8,13 @@
 // Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
 // frames go into a window of another program (xscreensaver's, or the root window), keys are not
 // read and the pointer is hidden. Tones play on the default audio device, in step with show time;
-// with no device the show runs silent at the same pace. Where the only renderer would draw on the
+// the device is open only while there is sound; with no device the show runs silent at the same
+// pace. Each wait (for a frame, or for the wall clock to catch up) is one poll that a window
+// event ends early. Where the only renderer would draw on the
 // CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
 // written straight into the window's own pixels. Only the rows the machine reports changed, and
-// those using a colour the palette changed, are converted and sent to the display.
+// those using a colour the palette changed, are converted and sent to the display (on X11 from
+// memory shared with the server, without a round trip).
 #pragma once
 
 #include <array>

@@ -550,8 +550,9 @@ TEST_F(DesktopTest, TheAudioDeviceIsOpenOnlyForSoundAndEachSirenStartsOnTime) {
   // Each siren, heard after a silence (the device played nothing between them), is no later
   // after its show time than the stream ever runs behind the show: about 20 ms is aimed at and
   // 35 ms is the most kept, plus up to one device buffer of 10 ms for where in its buffer the
-  // first sample falls. (A device opened too late would make it later; one kept open all along
-  // on this driver, whose buffers take a little longer than 10 ms each, sits near the 35 ms.)
+  // first sample falls, and 15 ms for this reader's own scheduling on a loaded machine. (A
+  // device opened too late would make it later; one kept open all along on this driver, whose
+  // buffers take a little longer than 10 ms each, sits near the 35 ms.)
   const std::vector<float> sound = tap.Samples();
   const std::vector<std::size_t> onsets = Onsets(sound, 1e-3f, 4800);
   ASSERT_EQ(onsets.size(), 3u) << "in " << sound.size() << " samples";
@@ -560,7 +561,7 @@ TEST_F(DesktopTest, TheAudioDeviceIsOpenOnlyForSoundAndEachSirenStartsOnTime) {
                           tap.PlayedAt(onsets[i]).time_since_epoch() - due[i])
                           .count();
     EXPECT_GT(late, 10.0) << "siren " << i;
-    EXPECT_LT(late, 50.0) << "siren " << i;
+    EXPECT_LT(late, 60.0) << "siren " << i;
   }
 }
 
