@@ -21,16 +21,17 @@ EventWait::EventWait(SDL_Window* window) {
 
 bool EventWait::Wait(std::int64_t nanos) const {
   nanos = std::max<std::int64_t>(nanos, 0);
-  if (display_ == nullptr) {
+  auto* const display = static_cast<Display*>(display_);
+  if (display == nullptr) {
     // SDL's own wait has a grain of a millisecond.
     const std::int64_t ms = std::clamp<std::int64_t>((nanos + 500'000) / 1'000'000, 1, 1'000);
     return SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1;
   }
   // Events already read from the connection, or already in SDL's queue, end the wait at once;
   // this also sends whatever requests are still buffered.
-  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display_, QueuedAfterFlush) > 0)
+  if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || XEventsQueued(display, QueuedAfterFlush) > 0)
     return true;
-  pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
   const timespec timeout{static_cast<std::time_t>(nanos / 1'000'000'000),
                          static_cast<long>(nanos % 1'000'000'000)};
   return ppoll(&connection, 1, &timeout, nullptr) > 0;

@@ -8,7 +8,6 @@
 #include <cstdint>
 
 struct SDL_Window;
-struct _XDisplay;
 
 namespace sdlhost {
 
@@ -21,7 +20,7 @@ class EventWait {
   bool Wait(std::int64_t nanos) const;
 
  private:
-  _XDisplay* display_ = nullptr;  // null: SDL's own wait
+  void* display_ = nullptr;  // the window's Xlib display; null: SDL's own wait
 };
 
 }  // namespace sdlhost

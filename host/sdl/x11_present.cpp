@@ -11,6 +11,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cstdint>
+
 namespace sdlhost {
 namespace {
 
@@ -63,7 +65,7 @@ struct XSurfacePresenter::State {
     segment.shmid =
         shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line) * h, IPC_CREAT | 0600);
     void* memory = segment.shmid >= 0 ? shmat(segment.shmid, nullptr, 0) : nullptr;
-    if (memory == nullptr || memory == reinterpret_cast<void*>(-1)) {
+    if (memory == nullptr || reinterpret_cast<std::intptr_t>(memory) == -1) {
       if (segment.shmid >= 0) shmctl(segment.shmid, IPC_RMID, nullptr);
       XDestroyImage(image);
       image = nullptr;
