@@ -71,12 +71,14 @@ deb-test: deb
 	@sh tests/install/deb_test.sh $(DEB_BUILD) tests/install/expected-files.txt
 
 # The benchmark table (bench/README.md): each case against its peer, measured in the same run.
+# BENCH_FLAGS passes options on, e.g. BENCH_FLAGS=--before-capture=../main/build/app/drelvanomira-capture
+# to measure another build's whole show beside ours.
 # OpenCV, the primitives' peer, is installed only here; cmake runs again so that it is found.
 bench:
 	@sh scripts/install-deps.sh bench
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD) --target drelvanomira-bench -j $(JOBS)
-	./$(BUILD)/bench/drelvanomira-bench
+	./$(BUILD)/bench/drelvanomira-bench $(BENCH_FLAGS)
 
 web:
 	@sh scripts/install-deps.sh web

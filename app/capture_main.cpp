@@ -5,9 +5,11 @@
 // when the whole run has succeeded, so a failed or stopped run leaves every file as it was.
 // Exit status: 0 the run ended as asked, 1 an output file could not be written (or ffmpeg is
 // missing or failed), 2 bad arguments, 3 the show ran 900 s of show time without ending,
-// 128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped the run.
+// 128 + the signal when SIGINT, SIGTERM, SIGHUP or SIGQUIT stopped the run. A run of shots
+// alone ends after its last shot.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -22,6 +24,7 @@
 #include "drelvanomira/version.hpp"
 #include "host/common/child_process.hpp"
 #include "host/common/exit_status.hpp"
+#include "host/common/printable.hpp"
 #include "host/common/safe_output.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/headless/capture_options.hpp"
@@ -41,8 +44,10 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
+// One line on standard error; what it echoes (file names, values, ffmpeg's words) with its
+// control characters escaped, so it stays one line.
 void Say(const std::string& line) {
-  std::fprintf(stderr, "drelvanomira-capture: %s\n", line.c_str());
+  std::fprintf(stderr, "drelvanomira-capture: %s\n", hostcommon::Printable(line).c_str());
 }
 
 void CannotWrite(const std::string& fault) {
@@ -87,7 +92,8 @@ std::optional<int> ReadOptions(int argc, char** argv,
   std::string error;
   options = headless::ParseCaptureOptions(args, error);
   if (!options) {
-    std::fprintf(stderr, "drelvanomira-capture: %s\n%s\n", error.c_str(), headless::kCaptureUsage);
+    Say(error);
+    std::fprintf(stderr, "%s\n", headless::kCaptureUsage);
     return 2;
   }
   if (options->help) {
@@ -97,10 +103,6 @@ std::optional<int> ReadOptions(int argc, char** argv,
   if (options->version) {
     std::printf("drelvanomira-capture %s\n", drelvanomira::kVersion);
     return std::fflush(stdout) == 0 ? 0 : 1;
-  }
-  if (options->version) {
-    std::printf("drelvanomira-capture %s\n", drelvanomira::kVersion);
-    return 0;
   }
   return std::nullopt;
 }
@@ -151,11 +153,11 @@ screen::Machine::Options MachineOptions(const headless::CaptureOptions& options)
 }
 
 // Opens a recorder for each output asked for, on its temporary, and adds it to the host; false
-// (with the fault reported) when a file cannot be written.
+// with `fault` ("path: reason") when a file cannot be opened.
 bool SetUpRecorders(const headless::CaptureOptions& options,
                     const screen::Machine::Options& machineOptions,
                     const hostcommon::OutputFiles& files, headless::HeadlessHost& host,
-                    Recording& recording) {
+                    Recording& recording, std::string& fault) {
   const headless::RecordingWindow& window = options.window;
   const OutputIndex& at = recording.at;
   std::vector<headless::ShotRequest> shots = options.shots;
@@ -166,7 +168,7 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
   if (at.trace) {
     recording.trace.reset(std::fopen(files.WritePath(*at.trace).c_str(), "we"));
     if (!recording.trace) {
-      CannotWrite(files.Target(*at.trace) + ": " + std::strerror(errno));
+      fault = files.Target(*at.trace) + ": " + std::strerror(errno);
       return false;
     }
     recording.traceWriter = std::make_unique<headless::TraceWriter>(recording.trace.get());
@@ -175,7 +177,7 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
   if (at.gif) {
     recording.gif = std::make_unique<headless::GifWriter>(window, options.gifMinDelay);
     if (!recording.gif->Open(files.WritePath(*at.gif), files.Target(*at.gif), reason)) {
-      CannotWrite(files.Target(*at.gif) + ": " + reason);
+      fault = files.Target(*at.gif) + ": " + reason;
       return false;
     }
     host.AddRecorder(*recording.gif);
@@ -183,7 +185,7 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
   if (at.wav) {
     recording.wav = std::make_unique<headless::WavWriter>(window);
     if (!recording.wav->Open(files.WritePath(*at.wav), files.Target(*at.wav), reason)) {
-      CannotWrite(files.Target(*at.wav) + ": " + reason);
+      fault = files.Target(*at.wav) + ": " + reason;
       return false;
     }
     host.AddRecorder(*recording.wav);
@@ -194,7 +196,7 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
     if (!recording.video->Open(files.Target(*at.video), files.WritePath(*at.video),
                                files.HelperPath(*at.video, 0), files.HelperPath(*at.video, 1),
                                reason)) {
-      CannotWrite(files.Target(*at.video) + ": " + reason);
+      fault = files.Target(*at.video) + ": " + reason;
       return false;
     }
     host.AddRecorder(*recording.video);
@@ -246,6 +248,32 @@ bool AllWritten(const headless::CaptureOptions& options, const Recording& record
   return ok;
 }
 
+// Where the run stops: at --until; else, when every output is a shot at a given time (or those
+// shots and the trace), after the last shot's moment, since nothing later is asked for. With the
+// trace that is only so when the show would not end by itself (it would run to the limit): a
+// show that ends keeps its whole trace. Otherwise when the show ends (or at the limit).
+std::optional<screen::ShowTime> RunUntil(const headless::CaptureOptions& options,
+                                         const screen::Machine::Options& machineOptions,
+                                         const hostcommon::OutputFiles& files) {
+  if (options.window.until) return options.window.until;
+  const std::size_t shots = options.shots.size();
+  if (shots == 0 || files.size() != shots + (options.tracePath ? 1 : 0)) return std::nullopt;
+  screen::ShowTime last = 0;
+  for (const headless::ShotRequest& shot : options.shots) {
+    if (!shot.at) return std::nullopt;  // the last frame: the show must end
+    last = std::max(last, *shot.at);
+  }
+  if (options.tracePath) {
+    headless::HeadlessHost bare(options.keys);
+    if (headless::RunHeadless(bare, machineOptions, show::RunShow).ending !=
+        headless::Ending::LimitReached)
+      return std::nullopt;
+  }
+  // Every frame presented at or before the last shot's moment is seen before the run stops (at
+  // the latest where every run stops).
+  return std::min(last + 1, headless::kRunLimit);
+}
+
 // Ends a stopped run: nothing is kept, and one line says what was not written.
 int Interrupted(hostcommon::OutputFiles& files) {
   files.Discard();
@@ -267,9 +295,14 @@ int Run(const headless::CaptureOptions& options) {
     return 1;
   }
   const screen::Machine::Options machineOptions = MachineOptions(options);
-  headless::HeadlessHost host(options.keys, options.window.until);
+  headless::HeadlessHost host(options.keys, RunUntil(options, machineOptions, files));
   host.StopWhen(hostcommon::StopRequested);
-  if (!SetUpRecorders(options, machineOptions, files, host, recording)) return 1;
+  if (!SetUpRecorders(options, machineOptions, files, host, recording, fault)) {
+    // A stop signal that cut short the opening of a pipe is the stop it is.
+    if (hostcommon::StopRequested()) return Interrupted(files);
+    CannotWrite(fault);
+    return 1;
+  }
   const headless::RunResult result = headless::RunHeadless(host, machineOptions, show::RunShow);
   if (hostcommon::StopRequested()) return Interrupted(files);
   if (!TimesReached(options, result.endTime)) return 2;
@@ -298,6 +331,8 @@ int main(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::optional<headless::CaptureOptions> options;
   if (const std::optional<int> status = ReadOptions(argc, argv, options)) return *status;
-  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
+  // A recorder stopped while it writes to a pipe that nobody reads must not wait on it.
+  hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT},
+                                 hostcommon::StopWaits::Interrupted);
   return Run(*options);
 }

@@ -5,6 +5,8 @@
 //   --desktop=PATH      the desktop show to measure (else the one built beside this, or the
 //                       environment variable DRELVANOMIRA_DESKTOP_SHOW)
 //   --capture=PATH      the capture tool to measure (else the one built beside this)
+//   --before-capture=PATH  another build's capture tool, whose whole-process run of the whole
+//                       show is measured beside ours (the figure before a change)
 //   --desktop-before=PATH  a desktop show to measure beside it in the same run, as "before"
 //                       (the build of the tree before a change)
 //   --desktop-only      only the desktop show's figures (no timed cases, no capture runs)
@@ -47,6 +49,7 @@ struct Options {
   std::string desktopPath = kDesktopShow;
   std::string desktopBefore;
   std::string capturePath = kCaptureTool;
+  std::string beforeCapturePath;
   std::vector<char*> benchmarkArgs;
 };
 
@@ -69,6 +72,8 @@ Options ParseOptions(int argc, char** argv) {
       o.desktopOnly = true;
     } else if (a.rfind("--capture=", 0) == 0) {
       o.capturePath = a.substr(10);
+    } else if (a.rfind("--before-capture=", 0) == 0) {
+      o.beforeCapturePath = a.substr(17);
     } else {
       timing = timing || a.rfind("--benchmark_repetitions", 0) == 0 ||
                a.rfind("--benchmark_min_time", 0) == 0;
@@ -321,17 +326,30 @@ void AddUserCosts(bench::Table& table, const Options& o) {
   }
 }
 
+// Whether /proc/cpuinfo's flags line names `flag`.
+bool HasFlag(const std::string& flags, const std::string& flag) {
+  return (" " + flags + " ").find(" " + flag + " ") != std::string::npos;
+}
+
+// The processor, and the instruction sets the figures used: every primitive is compiled for the
+// x86-64 baseline (SSE2; the build sets no -march), the frame conversion picks its loop at run
+// time.
 void PrintMachine() {
   std::ifstream info("/proc/cpuinfo");
-  std::string line, model = "unknown";
+  std::string line, model = "unknown", flags;
   while (std::getline(info, line)) {
-    if (line.rfind("model name", 0) == 0) {
+    if (model == "unknown" && line.rfind("model name", 0) == 0)
       model = line.substr(line.find(':') + 2);
-      break;
-    }
+    if (flags.empty() && line.rfind("flags", 0) == 0) flags = line.substr(line.find(':') + 2);
   }
+  const char* rgba = HasFlag(flags, "avx2")    ? "AVX2 (byte shuffles, 32 pixels at a time)"
+                     : HasFlag(flags, "ssse3") ? "SSSE3 (byte shuffles, 16 pixels at a time)"
+                                               : "the portable loop";
   std::cout << "\nMachine: " << model << ", " << std::thread::hardware_concurrency()
-            << " logical CPUs\n";
+            << " logical CPUs" << (HasFlag(flags, "avx512f") ? ", AVX-512" : "")
+            << (HasFlag(flags, "avx2") ? ", AVX2" : "") << ".\nInstruction sets: the primitives, "
+            << "the machine and the show as built (x86-64 baseline, SSE2); frame to RGBA: " << rgba
+            << "; memset and memcpy: the C library's own choice for this processor.\n";
 }
 
 }  // namespace
@@ -351,12 +369,17 @@ int main(int argc, char** argv) {
   bench::AddDesktopCases(table);
 #endif
   bench::AddShowCases(table);
+  bench::AddKeyScriptCases(table);
 
   int count = static_cast<int>(options.benchmarkArgs.size());
   benchmark::Initialize(&count, options.benchmarkArgs.data());
   if (benchmark::ReportUnrecognizedArguments(count, options.benchmarkArgs.data())) return 2;
   bench::Collector collector;
-  if (!options.desktopOnly) benchmark::RunSpecifiedBenchmarks(&collector);
+  if (!options.desktopOnly) {
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::cerr << "  the whole show as a whole process, 15 runs...\n";
+    bench::AddWholeProcessRows(table, options.capturePath, options.beforeCapturePath);
+  }
   AddUserCosts(table, options);
 
   const bool met = bench::PrintTable(table, collector.timings());

@@ -2,6 +2,8 @@
 // benchmarks.
 #pragma once
 
+#include <string>
+
 #include "bench/results.hpp"
 
 namespace bench {
@@ -14,5 +16,10 @@ void AddMachineCases(Table& table);
 void AddDesktopCases(Table& table);
 // A flight frame, a landscape, the opening's picture and a whole headless show.
 void AddShowCases(Table& table);
+// 80,000 scripted keys read as --keys, against the insertion sort they were once kept in.
+void AddKeyScriptCases(Table& table);
+// The whole show as a whole process: the capture tool `tool` run 15 times, its least wall time,
+// and beside it that of the capture tool `before` (another build), when given.
+void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before);
 
 }  // namespace bench

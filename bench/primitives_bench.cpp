@@ -259,11 +259,12 @@ void AddPrimitive(Table& table, const std::string& label, const std::string& key
                   const Goal& goal, const std::string& note) {
   const std::string prefix = "primitive/" + key;
   const std::string mine = prefix + "/ours", viaMachine = prefix + "/machine";
-  const std::string limitName = prefix + "/limit";
+  // No limit when none is given: a case may be faster than the only store loop at hand.
+  const std::string limitName = limit ? prefix + "/limit" : std::string();
   table.Register(mine, [ours](benchmark::State& s) { TimeDrawing(s, ours); });
   table.Register(viaMachine,
                  [throughMachine](benchmark::State& s) { TimeMachine(s, throughMachine); });
-  table.Register(limitName, std::move(limit));
+  if (limit) table.Register(limitName, std::move(limit));
   Row row{.group = "Primitives against OpenCV",
           .label = label,
           .caseName = mine,
@@ -399,7 +400,7 @@ void AddPrimitiveCases(Table& table) {
   }
   const auto box = [&](const std::string& label, const std::string& key, int x1, int y1, int x2,
                        int y2, std::function<void(benchmark::State&)> limit,
-                       const std::string& limitLabel) {
+                       const std::string& limitLabel, const std::string& note) {
     AddPrimitive(
         table, label, key, [=](Canvas& c) { raster::FilledBox(*c.fb, x1, y1, x2, y2, kColour); },
         [=](screen::Machine& m) {
@@ -412,14 +413,14 @@ void AddPrimitiveCases(Table& table) {
           }},
          {"setto", "OpenCV Mat(roi).setTo",
           [=](Canvas& c) { c.mat(cv::Rect(x1, y1, x2 - x1 + 1, y2 - y1 + 1)).setTo(colour); }}},
-        std::move(limit), limitLabel, AtLeast(1, ">= 1x"), {});
+        std::move(limit), limitLabel, AtLeast(1, ">= 1x"), note);
   };
-  box(
-      "filled box 10 x 10", "box10", 315, 235, 324, 244,
-      [](benchmark::State& s) { TimeRows<10, 10>(s, 315, 235); }, "memset of 10 rows of 10");
-  box(
-      "filled box 300 x 200", "box300", 170, 140, 469, 339,
-      [](benchmark::State& s) { TimeRows<300, 200>(s, 170, 140); }, "memset of 200 rows of 300");
+  box("filled box 10 x 10", "box10", 315, 235, 324, 244,
+      [](benchmark::State& s) { TimeRows<10, 10>(s, 315, 235); }, "memset of 10 rows of 10", {});
+  // memset of each row (a library call a row, as a width of 300 is not inlined) is slower than
+  // our rows of 16-byte stores, so it is no floor: the row has no limit.
+  box("filled box 300 x 200", "box300", 170, 140, 469, 339, {}, {},
+      "no limit: memset called for each row is slower than ours");
   AddFill(table, "fill: saucer hull 25 x 9 (per fill, 400 per iteration)", "fill-hull",
           std::make_shared<FillCase>(Hulls()), AtLeast(5, ">= 5x"));
   AddFill(table, "fill: ellipse 200 x 100", "fill-ellipse",

@@ -8,17 +8,17 @@
 #include <iostream>
 
 namespace bench {
-namespace {
 
-// printf-style, so that the compiler checks each format against its arguments.
-[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...) {
-  char text[64];
+std::string Format(const char* format, ...) {
+  char text[256];
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
 }
+
+namespace {
 
 std::string Duration(double seconds) {
   if (seconds < 1e-6) return Format("%.1f ns", seconds * 1e9);

@@ -87,6 +87,9 @@ class Collector : public benchmark::BenchmarkReporter {
   std::map<std::string, Timing> timings_;
 };
 
+// printf-style text of a figure (at most 255 characters), the format checked by the compiler.
+[[gnu::format(printf, 1, 2)]] std::string Format(const char* format, ...);
+
 // The table as Markdown; returns false when a goal was missed.
 bool PrintTable(const Table& table, const std::map<std::string, Timing>& timings);
 

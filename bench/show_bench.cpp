@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/cases.hpp"
+#include "bench/user_cost.hpp"
 #include "host/common/key_script.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/run.hpp"
@@ -133,7 +136,95 @@ void AddShowRow(Table& table, const std::string& label, const std::string& name,
              .goal = std::move(goal)});
 }
 
+// The show time the whole show covers, run once in this process.
+screen::ShowTime WholeShowTime() {
+  std::string error;
+  const auto keys = hostcommon::ParseKeyScript(kWholeShowKeys, error);
+  if (!keys) return 0;
+  headless::HeadlessHost host(*keys);
+  const headless::RunResult result = headless::RunHeadless(host, {}, show::RunShow);
+  return result.ending == headless::Ending::ShowEnded ? result.endTime : 0;
+}
+
+// The least wall time of each command over `runs` runs, from its start to its exit, the commands
+// run in turn so that a burst of other work weighs on all; nullopt for one that failed.
+std::vector<std::optional<double>> LeastWallTimes(
+    const std::vector<std::vector<std::string>>& commands, int runs) {
+  std::vector<std::optional<double>> least(commands.size());
+  std::vector<bool> failed(commands.size(), false);
+  for (int i = 0; i < runs; ++i) {
+    for (std::size_t c = 0; c < commands.size(); ++c) {
+      if (failed[c]) continue;
+      const auto cost = CommandCost(commands[c]);
+      if (!cost) {
+        failed[c] = true;
+        least[c].reset();
+      } else if (!least[c] || cost->wallSeconds < *least[c]) {
+        least[c] = cost->wallSeconds;
+      }
+    }
+  }
+  return least;
+}
+
 }  // namespace
+
+void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before) {
+  const std::string group = "The show's real work (show seconds per CPU second)";
+  const std::string label =
+      std::string("a whole headless show, keys \"") + kWholeShowKeys +
+      "\", as a whole process (the capture tool from its start to its exit), best of 15";
+  const std::string startLabel =
+      "the capture tool's start and exit alone (--version), as a whole process, best of 15";
+  const Goal goal = AtLeast(3000, ">= 3,000x real time");
+  const screen::ShowTime covered = WholeShowTime();
+  if (tool.empty() || covered == 0) {
+    table.Add({.group = group,
+               .label = label,
+               .goal = goal,
+               .note = tool.empty() ? "not measured: the capture tool was not built"
+                                    : "not measured: the show did not end"});
+    return;
+  }
+  constexpr int kRuns = 15;
+  std::vector<std::vector<std::string>> commands = {
+      {tool, "--keys", kWholeShowKeys}, {tool, "--version"}, {"true"}};
+  if (!before.empty()) {
+    commands.push_back({before, "--keys", kWholeShowKeys});
+    commands.push_back({before, "--version"});
+  }
+  const auto least = LeastWallTimes(commands, kRuns);
+  const double seconds = screen::ToSeconds(covered);
+  const bool withBefore = least.size() > 3;
+  std::string note = Format("%.2f s of show time", seconds);
+  if (withBefore && least[3])
+    note += Format("; before (%s): %.2f ms, %.0fx", before.c_str(), *least[3] * 1e3,
+                   seconds / *least[3]);
+  if (!least[0]) {
+    table.Add({.group = group,
+               .label = label,
+               .goal = goal,
+               .note = "not measured: the capture tool failed"});
+    return;
+  }
+  table.Add({.group = group,
+             .label = label,
+             .peerLabel = "show time covered, in wall time",
+             .goal = goal,
+             .valueText = Format("%.2f ms", *least[0] * 1e3),
+             .ratio = seconds / *least[0],
+             .note = note});
+  if (!least[1] || !least[2]) return;
+  std::string startNote = Format("a process that does nothing (true): %.2f ms", *least[2] * 1e3);
+  if (withBefore && least[4]) startNote += Format("; before: %.2f ms", *least[4] * 1e3);
+  table.Add(
+      {.group = group,
+       .label = startLabel,
+       .valueText = Format("%.2f ms", *least[1] * 1e3),
+       .ratio = *least[1] / *least[2],
+       .ratioText = Format("%.2fx the start of a process that does nothing", *least[1] / *least[2]),
+       .note = startNote});
+}
 
 void AddShowCases(Table& table) {
   table.Register("show/flight-frame", FlightFrame);

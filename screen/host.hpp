@@ -33,6 +33,11 @@ class Host {
   // Show time has reached `now`: type into `keyboard` the keys that arrived by then and let wall
   // time catch up. Returning false ends the show at once (window closed, signal, time limit).
   virtual bool Advance(ShowTime now, Keyboard& keyboard) = 0;
+  // The first show time after `now` at which Advance could do more than return true with
+  // nothing typed (a key due, a time limit). Until then the machine may pass over polls that
+  // would only call Advance. A host paced by the wall clock, or that cannot tell, answers `now`:
+  // it is called at every poll.
+  virtual ShowTime QuietUntil(ShowTime now) const { return now; }
   // Shows a frame. Called at most once per 60 Hz refresh of show time.
   virtual void Present(const Frame& frame) = 0;
   // A tone the speaker queued; it starts at tone.start, which is never before the call's time.

@@ -8,6 +8,10 @@
 #include "screen/costs.hpp"
 #include "screen/raster.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace screen {
 namespace {
 
@@ -21,15 +25,40 @@ bool Finite(std::initializer_list<float> values) {
   return std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); });
 }
 
-// std::nearbyint of the held value, without the library call: below 2^23 in magnitude, adding
-// and taking away 2^23 leaves the value rounded to a whole number in the current rounding mode
-// (to the nearest, a half to the even one), exactly as nearbyint rounds it.
+// std::nearbyint of the held value, without the library call. On x86 the conversion
+// instruction rounds in the current rounding mode (to the nearest, a half to the even one), as
+// nearbyint does, in one step. Elsewhere: below 2^23 in magnitude, adding and taking away 2^23
+// leaves the value rounded to a whole number in that same mode.
 int Round(float v) {
   static_assert(kCoordinateLimit < 8388608.0f);
+  const float held = std::min(std::max(v, -kCoordinateLimit), kCoordinateLimit);
+#ifdef __SSE2__
+  return _mm_cvtss_si32(_mm_set_ss(held));
+#else
   constexpr float kWhole = 8388608.0f;  // 2^23: floats from here on are whole numbers
-  const float held = std::clamp(v, -kCoordinateLimit, kCoordinateLimit);
   const float rounded = held >= 0 ? (held + kWhole) - kWhole : (held - kWhole) + kWhole;
   return static_cast<int>(rounded);
+#endif
+}
+
+// Four reals rounded as Round does, at once: false, and nothing rounded, when one is not finite.
+// A drawing call's coordinates are checked, held and rounded in one step each instead of four.
+bool RoundFour(float a, float b, float c, float d, int (&out)[4]) {
+#ifdef __SSE2__
+  const __m128 v = _mm_setr_ps(a, b, c, d);
+  const __m128 magnitude = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+  // Not-a-number compares false, as infinity does against the largest finite float.
+  constexpr float kLargest = 3.40282347e38f;
+  if (_mm_movemask_ps(_mm_cmple_ps(magnitude, _mm_set1_ps(kLargest))) != 15) return false;
+  const __m128 held =
+      _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-kCoordinateLimit)), _mm_set1_ps(kCoordinateLimit));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_cvtps_epi32(held));
+  return true;
+#else
+  if (!Finite({a, b, c, d})) return false;
+  out[0] = Round(a), out[1] = Round(b), out[2] = Round(c), out[3] = Round(d);
+  return true;
+#endif
 }
 
 std::int64_t Span(int a, int b) {
@@ -50,6 +79,7 @@ Machine::Machine(Host& host, Options options)
 
 void Machine::Charge(ShowTime cost) {
   now_ += cost;
+  waiting_.Break();
 }
 
 void Machine::Poll(ShowTime cost) {
@@ -59,7 +89,31 @@ void Machine::Poll(ShowTime cost) {
 }
 
 void Machine::WaitUntil(ShowTime t) {
-  while (now_ < t) Poll(std::min(cost::kWaitTurn, t - now_));
+  waiting_.Break();
+  while (now_ < t) {
+    SkipTurns(cost::kWaitTurn, std::min(t, NextChange(false)));
+    Poll(std::min(cost::kWaitTurn, t - now_));
+  }
+}
+
+ShowTime Machine::NextChange(bool readsClock) const {
+  ShowTime next = host_.QuietUntil(now_);
+  if (dirty_) next = std::min(next, RefreshSlotStart(lastSlot_ + 1));
+  if (readsClock) next = std::min(next, clock_.NextTick(now_));
+  return next;
+}
+
+void Machine::SkipTurns(ShowTime turn, ShowTime until) {
+  if (until > now_) now_ += (until - now_ - 1) / turn * turn;
+}
+
+void Machine::SkipSpinning(WaitPattern::Kind next) {
+  const WaitPattern::Cycle cycle = waiting_.Spinning(next, cost::kClockRead, cost::kKeyPoll);
+  if (cycle.cost == 0) return;
+  // A key typed since the last poll, or a tick since the last reading: this turn differs.
+  if (cycle.pollsKeys && keyboard_.waiting() > 0) return;
+  if (cycle.readsClock && clock_.Read(now_) != cycle.reading) return;
+  SkipTurns(cycle.cost, NextChange(cycle.readsClock));
 }
 
 void Machine::PresentNow() {
@@ -100,16 +154,18 @@ void Machine::Point(float x, float y, float colour) {
 }
 
 void Machine::Line(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall + cost::kPixel * std::max(Span(ax, bx), Span(ay, by)));
   raster::Line(fb_, ax, ay, bx, by, Colour(colour));
   Touch(ay, by);
 }
 
 void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall +
          cost::kPixel * 2 * (OnScreen(ax, bx, kWidth) + OnScreen(ay, by, kHeight)));
   raster::Box(fb_, ax, ay, bx, by, Colour(colour));
@@ -117,8 +173,9 @@ void Machine::Box(float x1, float y1, float x2, float y2, float colour) {
 }
 
 void Machine::FilledBox(float x1, float y1, float x2, float y2, float colour) {
-  if (!Finite({x1, y1, x2, y2})) return Charge(cost::kDrawCall);
-  const int ax = Round(x1), ay = Round(y1), bx = Round(x2), by = Round(y2);
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) return Charge(cost::kDrawCall);
+  const int ax = at[0], ay = at[1], bx = at[2], by = at[3];
   Charge(cost::kDrawCall + cost::kPixel * OnScreen(ax, bx, kWidth) * OnScreen(ay, by, kHeight));
   raster::FilledBox(fb_, ax, ay, bx, by, Colour(colour));
   Touch(ay, by);
@@ -129,11 +186,12 @@ void Machine::Circle(float x, float y, float radius, float colour) {
 }
 
 void Machine::Ellipse(float x, float y, float radius, float colour, float aspect) {
-  if (!Finite({x, y, radius, aspect})) return Charge(cost::kDrawCall);
-  const int r = Round(radius);
+  int at[4];  // the aspect's rounding is not used
+  if (!RoundFour(x, y, radius, aspect, at)) return Charge(cost::kDrawCall);
+  const int r = at[2];
   Charge(cost::kDrawCall + cost::kPixel * 7 * std::min(std::abs(r), kWidth));
-  const int cy = Round(y);
-  raster::Ellipse(fb_, Round(x), cy, r, Colour(colour), static_cast<double>(aspect), std::nullopt);
+  const int cy = at[1];
+  raster::Ellipse(fb_, at[0], cy, r, Colour(colour), static_cast<double>(aspect), std::nullopt);
   Touch(cy - r, cy + r);  // neither axis is longer than the radius
 }
 
@@ -165,12 +223,13 @@ void Machine::Fill(float x, float y, float paint, float border) {
 }
 
 void Machine::Capture(float x1, float y1, float x2, float y2, ImageBuffer& into) {
-  if (!Finite({x1, y1, x2, y2})) {
+  int at[4];
+  if (!RoundFour(x1, y1, x2, y2, at)) {
     Charge(cost::kDrawCall);
     into = ImageBuffer{};
     return;
   }
-  raster::Capture(fb_, Round(x1), Round(y1), Round(x2), Round(y2), into);
+  raster::Capture(fb_, at[0], at[1], at[2], at[3], into);
   Charge(cost::kDrawCall + cost::kPixel * static_cast<ShowTime>(into.pixels.size()));
 }
 
@@ -223,23 +282,36 @@ void Machine::Print(std::string_view text, bool lineEnd) {
 }
 
 KeyText Machine::PollKey() {
+  SkipSpinning(WaitPattern::Kind::KeyPoll);
   Poll(cost::kKeyPoll);
   KeyText key = keyboard_.Poll();
-  if (!key.empty()) host_.OnKey(key, now_);
+  if (key.empty()) {
+    waiting_.Note(WaitPattern::Kind::KeyPoll, 0);
+  } else {
+    waiting_.Break();
+    host_.OnKey(key, now_);
+  }
   return key;
 }
 
 char Machine::WaitKey() {
+  waiting_.Break();
   Poll(cost::kKeyPoll);
-  while (!keyboard_.HasCharacter()) Poll(cost::kWaitTurn);
+  while (!keyboard_.HasCharacter()) {
+    SkipTurns(cost::kWaitTurn, NextChange(false));
+    Poll(cost::kWaitTurn);
+  }
   const char c = *keyboard_.TakeCharacter();
   host_.OnKey(KeyText(1, c), now_);
   return c;
 }
 
 float Machine::ReadClock() {
+  SkipSpinning(WaitPattern::Kind::ClockRead);
   Poll(cost::kClockRead);
-  return clock_.Read(now_);
+  const float reading = clock_.Read(now_);
+  waiting_.Note(WaitPattern::Kind::ClockRead, reading);
+  return reading;
 }
 
 void Machine::SeedRandom(float seed) {
@@ -256,6 +328,7 @@ float Machine::Rnd() {
 }
 
 void Machine::Tone(float hz, float ticks) {
+  waiting_.Break();
   Poll(cost::kTone);
   WaitUntil(speaker_.BusyUntil());
   const int whole =
@@ -270,11 +343,13 @@ void Machine::Present() {
   if (RefreshSlotStart(slot) != now_) ++slot;
   if (slot <= lastSlot_) slot = lastSlot_ + 1;
   now_ = RefreshSlotStart(slot);
+  waiting_.Break();
   if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
   PresentNow();
 }
 
 void Machine::MarkAct(std::string_view name) {
+  waiting_.Break();
   host_.OnAct(name, now_);
 }
 

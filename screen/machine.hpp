@@ -19,6 +19,7 @@
 #include "screen/speaker.hpp"
 #include "screen/text.hpp"
 #include "screen/types.hpp"
+#include "screen/wait_pattern.hpp"
 
 namespace screen {
 
@@ -81,7 +82,12 @@ class Machine {
     return fb_;
   }
   const Palette& palette() const { return palette_; }
-  ShowTime now() const { return now_; }
+  // Reading the show time from outside the show sees it pass: a wait whose caller reads it
+  // between polls is never passed over, only waits that see nothing but the polls' answers.
+  ShowTime now() const {
+    waiting_.Break();
+    return now_;
+  }
   int foreground() const { return foreground_; }
   const TextCells& text() const { return text_; }
   Keyboard& keyboard() { return keyboard_; }
@@ -93,6 +99,14 @@ class Machine {
   void Charge(ShowTime cost);
   void Poll(ShowTime cost);
   void WaitUntil(ShowTime t);
+  // Passing over a wait's turns that cannot see anything change (wait_pattern.hpp). The first
+  // show time at which a poll could see something new: a key from the host, a frame due, and
+  // with `readsClock` the clock's next tick.
+  ShowTime NextChange(bool readsClock) const;
+  // Passes over whole turns of `turn` show time whose every poll comes before `until`.
+  void SkipTurns(ShowTime turn, ShowTime until);
+  // Before a poll of kind `next`: when the show is spinning in a wait, passes over its turns.
+  void SkipSpinning(WaitPattern::Kind next);
   void PresentNow();
   int Colour(float colour) const;
   // The frame differs: only its palette, or rows top..bottom (either order, clipped), or all.
@@ -117,7 +131,8 @@ class Machine {
   std::int64_t lastSlot_ = -1;
   std::int64_t frames_ = 0;
   bool dirty_ = true;
-  RowSet changed_ = kEveryRow;  // rows drawn since the last present
+  RowSet changed_ = kEveryRow;   // rows drawn since the last present
+  mutable WaitPattern waiting_;  // the polls since the last other call
 };
 
 // The machine the show's procedures draw on: installed for the length of one show.

@@ -152,17 +152,27 @@ struct NearestToAngle {
 };
 
 // The whole outline when every point of it is on the screen: the midpoint circle walked from
-// x = 0 while x <= y, with the eight symmetric points of each step.
-void WholeOutline(Framebuffer& fb, int cx, int cy, int radius, const AxisScale& scale,
-                  std::uint8_t c) {
+// x = 0 while x <= y, with the eight symmetric points of each step. The offsets x and y are never
+// negative here, so the scaled axis's (ratio * offset + 128) / 256 is a multiply and a shift;
+// which axis is scaled (none for a circle) is a template argument, so each step does only the
+// arithmetic its axes need.
+enum class Scaled { None, Vertical, Horizontal };
+
+template <Scaled kScaled>
+void WalkWholeOutline(Framebuffer& fb, int cx, int cy, int radius, i64 ratio, std::uint8_t c) {
+  auto scale = [ratio](i64 offset) { return (ratio * offset + 128) >> 8; };
+  auto horizontal = [&](i64 offset) {
+    return kScaled == Scaled::Horizontal ? scale(offset) : offset;
+  };
+  auto vertical = [&](i64 offset) { return kScaled == Scaled::Vertical ? scale(offset) : offset; };
   i64 x = 0, y = radius, d = 1 - i64{radius};
   std::uint8_t* centre = fb.data() + static_cast<std::ptrdiff_t>(cy) * kWidth + cx;
   while (x <= y) {
     // Unswapped octants put (x, y) at (+-h(x), +-v(y)), swapped ones at (+-h(y), +-v(x)).
-    const auto hx = static_cast<std::ptrdiff_t>(scale.Horizontal(x));
-    const auto hy = static_cast<std::ptrdiff_t>(scale.Horizontal(y));
-    const auto vx = static_cast<std::ptrdiff_t>(scale.Vertical(x) * kWidth);
-    const auto vy = static_cast<std::ptrdiff_t>(scale.Vertical(y) * kWidth);
+    const auto hx = static_cast<std::ptrdiff_t>(horizontal(x));
+    const auto hy = static_cast<std::ptrdiff_t>(horizontal(y));
+    const auto vx = static_cast<std::ptrdiff_t>(vertical(x) * kWidth);
+    const auto vy = static_cast<std::ptrdiff_t>(vertical(y) * kWidth);
     centre[vy + hx] = c;
     centre[vy - hx] = c;
     centre[-vy + hx] = c;
@@ -181,23 +191,25 @@ void WholeOutline(Framebuffer& fb, int cx, int cy, int radius, const AxisScale& 
   }
 }
 
+void WholeOutline(Framebuffer& fb, int cx, int cy, int radius, const AxisScale& scale,
+                  std::uint8_t c) {
+  if (scale.ratio == 256) return WalkWholeOutline<Scaled::None>(fb, cx, cy, radius, 256, c);
+  if (scale.vertical) return WalkWholeOutline<Scaled::Vertical>(fb, cx, cy, radius, scale.ratio, c);
+  WalkWholeOutline<Scaled::Horizontal>(fb, cx, cy, radius, scale.ratio, c);
+}
+
 int ClampToInt(double v) {
   if (v <= std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
   if (v >= std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
   return static_cast<int>(v);
 }
 
-}  // namespace
-
-void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double aspect,
-             std::optional<ArcAngles> arc) {
-  if (radius < 0) return;
-  const AxisScale scale = ScaleFor(aspect);
+// An outline that may cross the screen's edge, or an arc. Kept out of line: most outlines the
+// show draws are whole, and their call then sets up none of this one's state.
+[[gnu::noinline]] void ClippedEllipse(Framebuffer& fb, int cx, int cy, int radius, int colour,
+                                      const AxisScale& scale, std::optional<ArcAngles> arc) {
   const auto c = static_cast<std::uint8_t>(colour & 15);
   const i64 rx = scale.Horizontal(radius), ry = scale.Vertical(radius);
-  if (!arc && cx - rx >= 0 && cx + rx < kWidth && cy - ry >= 0 && cy + ry < kHeight) {
-    return WholeOutline(fb, cx, cy, radius, scale, c);
-  }
   ArcFilter filter;
   if (arc) filter = {false, std::fabs(arc->start), std::fabs(arc->end)};
   const MidpointCircle circle(radius);
@@ -250,6 +262,19 @@ void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double asp
     const int ey = ClampToInt(std::nearbyint(cy - static_cast<double>(ry) * std::sin(a)));
     Line(fb, cx, cy, ex, ey, colour);
   }
+}
+
+}  // namespace
+
+void Ellipse(Framebuffer& fb, int cx, int cy, int radius, int colour, double aspect,
+             std::optional<ArcAngles> arc) {
+  if (radius < 0) return;
+  const AxisScale scale = ScaleFor(aspect);
+  const i64 rx = scale.Horizontal(radius), ry = scale.Vertical(radius);
+  if (!arc && cx - rx >= 0 && cx + rx < kWidth && cy - ry >= 0 && cy + ry < kHeight) {
+    return WholeOutline(fb, cx, cy, radius, scale, static_cast<std::uint8_t>(colour & 15));
+  }
+  ClippedEllipse(fb, cx, cy, radius, colour, scale, arc);
 }
 
 }  // namespace screen::raster

@@ -69,14 +69,16 @@ void WalkWholeLine(std::uint8_t* start, int n, int extent, std::uint8_t c) {
   constexpr int kUp = 64 - kShift;
   const u64 step = (2 * static_cast<u64>(extent) * m) << kUp;
   u64 fraction = (static_cast<u64>(n) * m) << kUp;  // n * m < 2^40: its offset is 0
-  std::ptrdiff_t at = 0;
-#pragma GCC unroll 4
+  // The major step and the minor one are kept apart: each step moves the minor line (a one-cycle
+  // dependency) while the major step is the store's constant offset.
+  std::uint8_t* minor = start;
+#pragma GCC unroll 8
   for (int i = 0; i <= n; ++i) {
-    start[at] = c;
+    minor[i * kMajorStride] = c;
     const u64 next = fraction + step;
     const std::ptrdiff_t carry = next < fraction ? 1 : 0;
     fraction = next;
-    at += kMajorStride + (kMinorStride & -carry);
+    minor += kMinorStride & -carry;
   }
 }
 
@@ -91,10 +93,16 @@ void WholeLine(Framebuffer& fb, i64 u1, i64 v1, int n, int extent, int minorStep
   WalkWholeLine<kWidth, -1>(start, n, extent, c);
 }
 
-// One row of a filled box: narrow rows (a villager's body is 3 pixels wide) are written with two
-// overlapping fixed-size stores instead of a library call.
+// One row of a filled box, without a library call: narrow rows (a villager's body is 3 pixels
+// wide) are written with two overlapping fixed-size stores, wide ones 16 bytes at a time with a
+// last store that overlaps the one before. A call per row would cost more than the row's
+// stores for every box the show draws.
 void FillRow(std::uint8_t* row, std::size_t count, std::uint8_t c) {
-  if (count >= 16 && count <= 32) {
+  if (count > 32) {
+    std::size_t i = 0;
+    for (; i + 16 <= count; i += 16) std::memset(row + i, c, 16);
+    if (i < count) std::memset(row + count - 16, c, 16);
+  } else if (count >= 16) {
     std::memset(row, c, 16);
     std::memset(row + count - 16, c, 16);
   } else if (count >= 8 && count < 16) {
@@ -103,10 +111,8 @@ void FillRow(std::uint8_t* row, std::size_t count, std::uint8_t c) {
   } else if (count >= 4 && count < 8) {
     std::memset(row, c, 4);
     std::memset(row + count - 4, c, 4);
-  } else if (count < 4) {
-    for (std::size_t i = 0; i < count; ++i) row[i] = c;
   } else {
-    std::memset(row, c, count);
+    for (std::size_t i = 0; i < count; ++i) row[i] = c;
   }
 }
 

@@ -21,7 +21,8 @@ class RowSet {
     return all;
   }
 
-  // Rows top..bottom inclusive, either order; rows off the screen are left out.
+  // Rows top..bottom inclusive, either order; rows off the screen are left out. Most calls mark
+  // rows of one 64-row word: one mask of the rows from the top and one up to the bottom.
   constexpr void Mark(int top, int bottom) {
     if (top > bottom) {
       const int t = top;
@@ -31,12 +32,16 @@ class RowSet {
     if (bottom < 0 || top >= kHeight) return;
     top = top < 0 ? 0 : top;
     bottom = bottom >= kHeight ? kHeight - 1 : bottom;
-    for (int w = top / 64; w <= bottom / 64; ++w) {
-      const int from = w == top / 64 ? top % 64 : 0;
-      const int to = w == bottom / 64 ? bottom % 64 : 63;
-      const std::uint64_t upTo = to == 63 ? ~std::uint64_t{0} : (std::uint64_t{1} << (to + 1)) - 1;
-      words_[static_cast<std::size_t>(w)] |= upTo & ~((std::uint64_t{1} << from) - 1);
+    const auto first = static_cast<unsigned>(top) / 64, last = static_cast<unsigned>(bottom) / 64;
+    const std::uint64_t fromTop = ~std::uint64_t{0} << (static_cast<unsigned>(top) % 64);
+    const std::uint64_t toBottom = ~std::uint64_t{0} >> (63 - static_cast<unsigned>(bottom) % 64);
+    if (first == last) {
+      words_[first] |= fromTop & toBottom;
+      return;
     }
+    words_[first] |= fromTop;
+    for (unsigned w = first + 1; w < last; ++w) words_[w] = ~std::uint64_t{0};
+    words_[last] |= toBottom;
   }
   constexpr void MarkAll() { Mark(0, kHeight - 1); }
   constexpr void Clear() { words_ = {}; }

@@ -16,6 +16,8 @@
 #include <map>
 #include <utility>
 
+#include "host/common/stall_clock.hpp"
+
 extern char** environ;
 
 namespace hostcommon {
@@ -223,6 +225,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   status_.reset();
   input_ = input;
   std::copy(std::begin(captured), std::end(captured), std::begin(captured_));
+  heard_ = options.heard;
   return true;
 }
 
@@ -257,12 +260,45 @@ bool ChildProcess::Write(const void* data, std::size_t size) {
   return true;
 }
 
+namespace {
+constexpr std::chrono::milliseconds kTurn(100);  // the longest a watched wait sleeps at once
+}  // namespace
+
+int ChildProcess::PollWatched(bool input, std::chrono::milliseconds wait, bool* room) {
+  pollfd fds[4];
+  nfds_t count = 0;
+  if (input) fds[count++] = {input_, POLLOUT, 0};
+  if (room != nullptr) *room = false;
+  const nfds_t firstCapture = count;
+  Stream streams[3];
+  for (int k = 0; k < 3; ++k) {
+    if (captured_[k] < 0) continue;
+    streams[count - firstCapture] = static_cast<Stream>(k);
+    fds[count++] = {captured_[k], POLLIN, 0};
+  }
+  const int ready = poll(fds, count, static_cast<int>(std::max<std::int64_t>(wait.count(), 0)));
+  if (room != nullptr)
+    *room = input && ready > 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) != 0;
+  if (ready <= 0) return 0;
+  for (nfds_t i = firstCapture; i < count; ++i) {
+    if (fds[i].revents == 0) continue;
+    char buffer[65536];
+    const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+    const int k = static_cast<int>(streams[i - firstCapture]);
+    if (n > 0 && heard_) {
+      heard_(streams[i - firstCapture], std::string_view(buffer, static_cast<std::size_t>(n)));
+    } else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+      close(captured_[k]);  // its end: polled no more
+      captured_[k] = -1;
+    }
+  }
+  return ready;
+}
+
 bool ChildProcess::Write(const void* data, std::size_t size, std::chrono::milliseconds stall,
                          const std::function<bool()>& giveUp) {
-  using Clock = std::chrono::steady_clock;
-  constexpr std::chrono::milliseconds kTurn(100);
   const auto* bytes = static_cast<const char*>(data);
-  auto lastTaken = Clock::now();
+  StallClock waited(kTurn);
   while (size > 0) {
     if (input_ < 0) {
       errno = EPIPE;
@@ -272,16 +308,14 @@ bool ChildProcess::Write(const void* data, std::size_t size, std::chrono::millis
       errno = EINTR;
       return false;
     }
-    const auto waited =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - lastTaken);
-    if (waited >= stall) {
+    const auto counted = waited.Waited();
+    if (counted >= stall) {
       errno = ETIMEDOUT;
       return false;
     }
-    pollfd p{input_, POLLOUT, 0};
-    const int ready = poll(&p, 1, static_cast<int>(std::min(kTurn, stall - waited).count()));
-    if (ready < 0 && errno != EINTR) return false;
-    if (ready <= 0) continue;
+    bool room = false;
+    PollWatched(true, std::min(kTurn, stall - counted), &room);
+    if (!room) continue;
     const ssize_t n = send(input_, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (n < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
@@ -289,9 +323,33 @@ bool ChildProcess::Write(const void* data, std::size_t size, std::chrono::millis
     }
     bytes += n;
     size -= static_cast<std::size_t>(n);
-    lastTaken = Clock::now();
+    waited.Restart();
   }
   return true;
+}
+
+std::optional<ExitStatus> ChildProcess::Await(std::chrono::milliseconds limit,
+                                              const std::function<bool()>& giveUp) {
+  StallClock waited(kTurn);
+  while (Running()) {
+    if (giveUp && giveUp()) {
+      errno = EINTR;
+      return std::nullopt;
+    }
+    const auto counted = waited.Waited();
+    if (limit.count() > 0 && counted >= limit) {
+      errno = ETIMEDOUT;
+      return std::nullopt;
+    }
+    // Short turns: the end is seen soon after it comes, even while the program says nothing.
+    PollWatched(false, std::chrono::milliseconds(5));
+  }
+  // What it said last: everything its streams hold now, without waiting for more (a program
+  // it started may hold them open, and go on writing).
+  for (int piece = 0; piece < 1024 && PollWatched(false, std::chrono::milliseconds(0)) > 0;
+       ++piece) {
+  }
+  return Wait();
 }
 
 void ChildProcess::CloseInput() {

@@ -43,6 +43,10 @@ class ChildProcess {
                                    // terminal's Ctrl+C reaches only us
     std::optional<int> extraOut;   // a further descriptor of the child's, captured as Extra
     std::vector<EnvChange> environment;
+    // Where what the captured streams say goes while a watched Write or Await waits, read as
+    // it comes so that a program that says much never waits on us to read it (without one,
+    // what they say then is read and dropped).
+    std::function<void(Stream, std::string_view)> heard;
   };
 
   ChildProcess() = default;
@@ -60,11 +64,17 @@ class ChildProcess {
   // Sends all of `data`; false when the program no longer reads (errno says why: EPIPE for a
   // program that has gone away, never a signal).
   bool Write(const void* data, std::size_t size);
-  // Sends all of `data` as Write does, but gives up when the program takes nothing for `stall`
-  // (errno ETIMEDOUT) or, checked every tenth of a second while it waits, when `giveUp` says so
-  // (errno EINTR).
+  // Sends all of `data` as Write does, watched: every captured stream is read into `heard`
+  // while it waits; it gives up when the program takes nothing for `stall` of the time it could
+  // have run (StallClock: time this process was stopped does not count; errno ETIMEDOUT) or,
+  // checked every tenth of a second, when `giveUp` says so (errno EINTR).
   bool Write(const void* data, std::size_t size, std::chrono::milliseconds stall,
              const std::function<bool()>& giveUp);
+  // Waits for the program to end, watched as Write is (`limit` zero: no limit); its status, or
+  // nullopt with errno ETIMEDOUT or EINTR. Everything the captured streams still hold when it
+  // has ended is read into `heard` first.
+  std::optional<ExitStatus> Await(std::chrono::milliseconds limit,
+                                  const std::function<bool()>& giveUp);
   // Ends its input, so it sees the end of the stream.
   void CloseInput();
 
@@ -83,12 +93,17 @@ class ChildProcess {
 
  private:
   void CloseCaptures();
+  // Polls the captured streams (and with `input`, our end of its input) for up to `wait`, and
+  // passes what they have to `heard` (a stream at its end is closed); how many were ready, and
+  // in `room` whether the input takes more.
+  int PollWatched(bool input, std::chrono::milliseconds wait, bool* room = nullptr);
 
   pid_t pid_ = -1;
   bool ownGroup_ = false;
   std::optional<ExitStatus> status_;
   int input_ = -1;
   int captured_[3] = {-1, -1, -1};  // by Stream
+  std::function<void(Stream, std::string_view)> heard_;
 };
 
 }  // namespace hostcommon

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "host/common/named_keys.hpp"
+#include "host/common/printable.hpp"
 
 namespace hostcommon {
 
@@ -39,18 +40,18 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
     at = stop;
     const std::size_t colon = token.find(':');
     if (colon == std::string_view::npos) {
-      error = "key \"" + std::string(token) + "\" is not T:KEY";
+      error = "key \"" + Printable(token) + "\" is not T:KEY";
       return std::nullopt;
     }
     const auto time = ParseShowSeconds(token.substr(0, colon));
     if (!time) {
-      error = "key time \"" + std::string(token.substr(0, colon)) +
+      error = "key time \"" + Printable(token.substr(0, colon)) +
               "\" is not a number of seconds from 0 to 1000000";
       return std::nullopt;
     }
     const auto key = ParseKeyName(token.substr(colon + 1));
     if (!key) {
-      error = "unknown key \"" + std::string(token.substr(colon + 1)) + "\"";
+      error = "unknown key \"" + Printable(token.substr(colon + 1)) + "\"";
       return std::nullopt;
     }
     keys.push_back({*time, *key});
@@ -60,9 +61,8 @@ std::optional<std::vector<ScriptedKey>> ParseKeyScript(std::string_view script,
 }
 
 void SortByTime(std::vector<ScriptedKey>& keys) {
-  for (std::size_t i = 1; i < keys.size(); ++i)
-    for (std::size_t j = i; j > 0 && keys[j - 1].at > keys[j].at; --j)
-      std::swap(keys[j - 1], keys[j]);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
 }
 
 }  // namespace hostcommon

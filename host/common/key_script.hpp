@@ -23,8 +23,8 @@ struct ScriptedKey {
 // The keystroke a key name or single printable character stands for.
 std::optional<screen::KeyStroke> ParseKeyName(std::string_view name);
 
-// Puts `keys` in time order; keys of one time keep their order. (An insertion sort: key scripts
-// are short, and it keeps the page's module small.)
+// Puts `keys` in time order; keys of one time keep their order. A stable merge sort, O(n log n):
+// a script of tens of thousands of keys is read at once.
 void SortByTime(std::vector<ScriptedKey>& keys);
 
 // Keys in time order (keys of one time in the script's order). On a fault, nullopt and `error`

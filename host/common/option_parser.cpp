@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "host/common/printable.hpp"
+
 namespace hostcommon {
 namespace {
 
@@ -64,7 +66,7 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
     }
     const Option* option = spelling ? Find(table, *spelling) : nullptr;
     if (option == nullptr) {
-      out.fault = "unknown option \"" + word + "\"";
+      out.fault = "unknown option \"" + Printable(word) + "\"";
       continue;
     }
     const std::string given = std::string(spelling->dashes) + option->name;
@@ -75,8 +77,9 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
     } else if (i + 1 < words.size() && LooksLikeOption(table, words[i + 1])) {
       // `--gif --wav`: the value was forgotten, most likely; --gif=--wav says it was not.
       out.fault = given + " needs a value (" + option->form + "), not the option ";
-      out.fault.append(words[i + 1]).append(" (write ").append(given).append("=");
-      out.fault.append(words[i + 1]).append(" for a value that begins so)");
+      const std::string next = Printable(words[i + 1]);
+      out.fault.append(next).append(" (write ").append(given).append("=");
+      out.fault.append(next).append(" for a value that begins so)");
     } else if (i + 1 < words.size()) {
       out.fault = option->take(words[++i]);
     } else {
@@ -88,7 +91,7 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
 
 std::string BadValue(std::string_view name, std::string_view value, std::string_view complaint) {
   std::string fault = "--";
-  fault.append(name).append(" \"").append(value).append("\" ").append(complaint);
+  fault.append(name).append(" \"").append(Printable(value)).append("\" ").append(complaint);
   return fault;
 }
 

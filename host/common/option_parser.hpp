@@ -38,7 +38,9 @@ struct OptionWords {
 OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std::string>& words);
 
 // The usual fault of a bad value, `--name "value" complaint`: BadValue("seed", "x",
-// "is not a number") is `--seed "x" is not a number`.
+// "is not a number") is `--seed "x" is not a number`. The value's control characters are
+// escaped (host/common/printable.hpp), as in every fault the parser names a word in, so the
+// fault stays one line.
 std::string BadValue(std::string_view name, std::string_view value, std::string_view complaint);
 
 }  // namespace hostcommon

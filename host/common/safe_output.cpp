@@ -79,11 +79,13 @@ mode_t NewFileMode() {
   return static_cast<mode_t>(0666 & ~mask);
 }
 
-// Makes an empty temporary for `target` in its folder with `mode`; its path, or nullopt with
-// errno set.
-std::optional<std::string> MakeTemporary(const std::string& target, const std::string& tag,
-                                         mode_t mode) {
-  std::string name = FolderOf(target) + "/." + NameOf(target) + tag + ".XXXXXX";
+// The temporaries' names: short and of one length whatever the target's name, so that one fits
+// wherever the target's name fits.
+constexpr const char* kTemporaryName = ".drelvanomira-XXXXXX";
+
+// Makes an empty temporary in `folder` with `mode`; its path, or nullopt with errno set.
+std::optional<std::string> MakeTemporary(const std::string& folder, mode_t mode) {
+  std::string name = folder + "/" + kTemporaryName;
   const int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   const bool ok = fchmod(fd, mode) == 0;
@@ -95,6 +97,31 @@ std::optional<std::string> MakeTemporary(const std::string& target, const std::s
     return std::nullopt;
   }
   return name;
+}
+
+// Keeps the existing file `target` under a new temporary name beside it, as a second hard link
+// when the file system allows one (the target stays in place meanwhile), else by renaming it
+// there. The kept name, or nullopt with errno set.
+std::optional<std::string> KeepOld(const std::string& target, bool& moved) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::optional<std::string> name = MakeTemporary(FolderOf(target), 0600);
+    if (!name) return std::nullopt;
+    // The name is ours: link() never replaces a file, so it is freed for the link first; one
+    // taken again in the meantime is tried anew.
+    unlink(name->c_str());
+    if (link(target.c_str(), name->c_str()) == 0) {
+      moved = false;
+      return name;
+    }
+    if (errno == EEXIST) continue;
+    if (rename(target.c_str(), name->c_str()) == 0) {
+      moved = true;
+      return name;
+    }
+    return std::nullopt;
+  }
+  errno = EEXIST;
+  return std::nullopt;
 }
 
 // Writes the file's data and its size to the disk.
@@ -189,13 +216,13 @@ bool OutputFiles::Prepare(std::string& fault) {
     output.made = true;
     std::optional<std::string> made;
     if (!output.inPlace) {
-      made = MakeTemporary(output.target, "", mode);
+      made = MakeTemporary(FolderOf(output.target), mode);
       if (made) output.writePath = *made;
     }
+    // Helpers go beside the target, or beside a target written in place, in the current folder.
+    const std::string helperFolder = output.inPlace ? "." : FolderOf(output.target);
     for (int k = 0; k < output.helperCount && (made || output.inPlace); ++k) {
-      // Helpers go beside the target, or beside a target written in place, in the current folder.
-      const std::string beside = output.inPlace ? NameOf(output.target) : output.target;
-      made = MakeTemporary(beside, ".part" + std::to_string(k), newMode & 0600);
+      made = MakeTemporary(helperFolder, newMode & 0600);
       if (made) output.helpers.push_back(*made);
     }
     if (!made && (!output.inPlace || output.helperCount > 0)) {
@@ -208,32 +235,66 @@ bool OutputFiles::Prepare(std::string& fault) {
 }
 
 bool OutputFiles::Commit(std::string& fault) {
-  for (const Output& output : outputs_) {
-    if (!output.made || output.inPlace) continue;
-    if (!Flush(output.writePath)) {
-      fault = output.path + ": " + std::strerror(errno);
-      Discard();
-      return false;
-    }
-  }
-  bool ok = true;
+  auto fail = [&](const std::string& reason) {
+    fault = reason;
+    Discard();
+    return false;
+  };
   for (Output& output : outputs_) {
     for (const std::string& helper : output.helpers) unlink(helper.c_str());
     output.helpers.clear();
-    if (!output.made || output.inPlace) continue;
-    if (ok && rename(output.writePath.c_str(), output.target.c_str()) != 0) {
-      fault = output.path + ": " + std::strerror(errno);
-      ok = false;
+    if (output.made && !output.inPlace && !Flush(output.writePath))
+      return fail(output.path + ": " + std::strerror(errno));
+  }
+  // What may have changed while the run went on (a target replaced by a folder, say) is found
+  // before any target is touched.
+  if (const std::vector<std::string> faults = Check(); !faults.empty()) return fail(faults[0]);
+  std::vector<Output*> replacing;
+  for (Output& output : outputs_)
+    if (output.made && !output.inPlace) replacing.push_back(&output);
+  // Every existing target is kept beside itself until all are replaced.
+  for (Output* output : replacing) {
+    struct stat info {};
+    if (lstat(output->target.c_str(), &info) != 0) continue;
+    const std::optional<std::string> kept = KeepOld(output->target, output->oldMoved);
+    if (!kept) {
+      const std::string reason = output->path + ": " + std::strerror(errno);
+      PutBackOld();
+      return fail(reason);
     }
-    if (!ok) {
-      unlink(output.writePath.c_str());
-    } else {
-      FlushFolder(FolderOf(output.target));
+    output->old = *kept;
+  }
+  for (Output* each : replacing) {
+    Output& output = *each;
+    if (rename(output.writePath.c_str(), output.target.c_str()) != 0) {
+      const std::string reason = output.path + ": " + std::strerror(errno);
+      PutBackOld();
+      return fail(reason);
     }
     output.made = false;
+    output.replaced = true;
     output.writePath = output.target;
   }
-  return ok;
+  for (Output* output : replacing) {
+    output->replaced = false;
+    if (output->old) unlink(output->old->c_str());
+    output->old.reset();
+    FlushFolder(FolderOf(output->target));
+  }
+  return true;
+}
+
+void OutputFiles::PutBackOld() {
+  for (Output& output : outputs_) {
+    if (output.old && (output.replaced || output.oldMoved))
+      rename(output.old->c_str(), output.target.c_str());  // over the new file, or back in place
+    else if (output.old)
+      unlink(output.old->c_str());  // the second link: the target itself never moved
+    else if (output.replaced)
+      unlink(output.target.c_str());  // there was none before
+    output.old.reset();
+    output.replaced = false;
+  }
 }
 
 void OutputFiles::Discard() {

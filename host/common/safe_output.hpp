@@ -4,12 +4,13 @@
 // Every output is checked before anything is opened: its folder exists and may be written in,
 // it is not a folder, and no two outputs are the same file (also through "..", hard links or
 // symbolic links). Each output is then written to a fresh temporary file in its target's folder
-// (".NAME.XXXXXX", made by mkstemp, with the mode the target has or a new file would get), and
-// each helper file a writer needs beside it is one such temporary too, so no helper can ever
-// meet another output. Commit flushes every temporary to the disk (fsync) and only then renames
-// each over its target; a target that is a symbolic link is followed, so the file it names is
-// replaced. Discard (and the destructor) removes every temporary: after a failed or interrupted
-// run every existing file is exactly as it was and no temporary remains.
+// (".drelvanomira-XXXXXX", made by mkstemp, with the mode the target has or a new file would
+// get: a short name of its own, so it fits wherever the target's name fits), and each helper
+// file a writer needs beside it is one such temporary too, so no helper can ever meet another
+// output. Commit replaces the targets all together or not at all; a target that is a symbolic
+// link is followed, so the file it names is replaced. Discard (and the destructor) removes every
+// temporary: after a failed or interrupted run every existing file is exactly as it was and no
+// temporary remains.
 //
 // A target that exists and is not a regular file (a terminal, a pipe, /dev/null, /dev/full) is
 // written in place, as it is: it cannot be replaced. With no-clobber an existing regular file is
@@ -19,6 +20,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,9 +58,12 @@ class OutputFiles {
     return outputs_[i].helpers[static_cast<std::size_t>(k)];
   }
 
-  // Flushes every temporary to the disk and renames each over its target; removes the helpers.
-  // False with `fault` ("path: reason") when a temporary cannot be flushed: then no target has
-  // been replaced and no temporary remains.
+  // Replaces every target with its temporary, all or none: flushes every temporary to the disk,
+  // checks every target again, keeps each existing target under a temporary name beside it (a
+  // second hard link, else moved there), renames each temporary over its target and only then
+  // removes the kept files and the helpers. False with `fault` ("path: reason") when a temporary
+  // cannot be flushed, a target can no longer be written or a rename fails: then every target
+  // is as it was before (a replaced one is put back) and no temporary remains.
   bool Commit(std::string& fault);
   // Removes every temporary and helper; the targets stay as they were.
   void Discard();
@@ -72,7 +77,15 @@ class OutputFiles {
     int helperCount = 0;
     std::vector<std::string> helpers;
     bool made = false;  // the temporaries exist
+    // While Commit replaces the targets: where an existing target is kept, whether it was moved
+    // there (rather than linked), and whether the new file has taken the target's place.
+    std::optional<std::string> old;
+    bool oldMoved = false;
+    bool replaced = false;
   };
+
+  // Undoes a Commit that failed part way: every target as it was before.
+  void PutBackOld();
 
   bool noClobber_;
   std::vector<Output> outputs_;

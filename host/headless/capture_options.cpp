@@ -2,6 +2,7 @@
 
 #include "host/common/option_parser.hpp"
 #include "host/common/option_values.hpp"
+#include "host/common/printable.hpp"
 
 namespace headless {
 
@@ -31,6 +32,7 @@ const char* const kCaptureHelp =
     "  --until T         stop the run at T (default: when the show ends); times go up to\n"
     "                    900, where every run stops\n"
     "  --shot T:FILE.png the frame shown at T as an 8-bit indexed PNG; T \"end\": the last frame\n"
+    "                    (a run of shots alone stops after the last one)\n"
     "  --trace FILE      a JSON Lines trace of acts, frames, palette writes, tones and keys\n"
     "  --gif FILE        every frame as an animated GIF, timed by show time\n"
     "  --gif-min-delay CS  frames shorter than CS centiseconds merge into the next (default 2;\n"
@@ -98,7 +100,8 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
   if (time != "end") {
     shot.at = RunTime(time);
     if (!shot.at)
-      return "--shot time \"" + time + "\" is not a number of seconds from 0 to 900 or \"end\"";
+      return "--shot time \"" + hostcommon::Printable(time) +
+             "\" is not a number of seconds from 0 to 900 or \"end\"";
   }
   shots.push_back(std::move(shot));
   return "";

@@ -32,6 +32,13 @@ bool HeadlessHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   return true;
 }
 
+screen::ShowTime HeadlessHost::QuietUntil(screen::ShowTime now) const {
+  screen::ShowTime quiet = limit_;
+  if (until_) quiet = std::min(quiet, *until_);
+  if (nextKey_ < keys_.size()) quiet = std::min(quiet, keys_[nextKey_].at);
+  return std::max(quiet, now);
+}
+
 void HeadlessHost::Present(const screen::Frame& frame) {
   ++frames_;
   for (Recorder* r : recorders_) r->OnPresent(frame);

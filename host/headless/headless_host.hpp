@@ -37,6 +37,9 @@ class HeadlessHost : public screen::Host {
   void TypeAt(screen::ShowTime at, screen::KeyStroke key);
 
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
+  // The next scripted key, the --until time or the limit, whichever comes first: nothing
+  // else can change a headless run, which never waits for the wall clock.
+  screen::ShowTime QuietUntil(screen::ShowTime now) const override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
   void OnAct(std::string_view name, screen::ShowTime t) override;

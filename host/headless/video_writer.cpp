@@ -23,12 +23,16 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
 }
 
 // Options for ffmpeg: its own process group, so a terminal's Ctrl+C reaches the tool alone,
-// which then stops it; its messages captured, for the fault that quotes them.
-hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput) {
+// which then stops it; its messages read as they come into `said`, for the fault that quotes
+// them.
+hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput, hostcommon::MessageTail& said) {
   hostcommon::ChildProcess::Options options;
   options.feedInput = feedInput;
   options.ownProcessGroup = true;
   options.err = hostcommon::ChildProcess::Output::Capture;
+  options.heard = [&said](hostcommon::ChildProcess::Stream, std::string_view text) {
+    said.Add(text);
+  };
   return options;
 }
 
@@ -88,7 +92,7 @@ bool VideoWriter::Open(const std::string& name, const std::string& writePath,
   else
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
   args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(videoPart_)});
-  if (!encoder_.Start(args, FfmpegOptions(true), reason)) {
+  if (!encoder_.Start(args, FfmpegOptions(true, said_), reason)) {
     reason = ffmpeg_ + ": " + reason;
     return false;
   }
@@ -134,8 +138,6 @@ void VideoWriter::WriteFramesBefore(screen::ShowTime t) {
       }
       return;
     }
-    // Its messages, as they come, so that it never waits on us to read them.
-    encoder_.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(0));
     ++next_;
   }
 }
@@ -149,37 +151,24 @@ void VideoWriter::OnPresent(const screen::Frame& frame) {
 }
 
 std::string VideoWriter::LastWords() const {
-  const std::size_t end = said_.find_last_not_of("\r\n ");
-  if (end == std::string::npos) return "";
-  const std::size_t newline = said_.find_last_of('\n', end);
-  const std::size_t start = newline == std::string::npos ? 0 : newline + 1;
-  return ": " + said_.substr(start, end + 1 - start);
+  const std::string reason = said_.Reason();
+  return reason.empty() ? "" : ": " + reason;
 }
 
 bool VideoWriter::Finish(hostcommon::ChildProcess& child, std::chrono::milliseconds limit,
                          const char* doing) {
-  using Clock = std::chrono::steady_clock;
   child.CloseInput();
-  const auto started = Clock::now();
-  std::optional<hostcommon::ExitStatus> status;
-  while (!(status = child.WaitFor(std::chrono::milliseconds(0)))) {
-    if (stop_ && stop_()) {
-      child.Kill(SIGKILL);
-      child.Wait();
+  const std::optional<hostcommon::ExitStatus> status = child.Await(limit, stop_);
+  if (!status) {
+    const int fault = errno;
+    child.Kill(SIGKILL);
+    child.Wait();
+    if (fault == EINTR)
       Fail("interrupted");
-      return false;
-    }
-    if (limit.count() > 0 && Clock::now() - started >= limit) {
-      child.Kill(SIGKILL);
-      child.Wait();
+    else
       Fail(std::string("ffmpeg did not end for ") + std::to_string(limit.count() / 1000) +
            " s after its input ended; stopped it");
-      return false;
-    }
-    child.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(100));
-  }
-  while (
-      child.ReadSome(hostcommon::ChildProcess::Stream::Err, said_, std::chrono::milliseconds(0))) {
+    return false;
   }
   if (!status->Succeeded()) {
     Fail(std::string("ffmpeg failed ") + doing + " (" + status->Text() + ")" + LastWords());
@@ -201,7 +190,7 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
     if (error_.empty()) error_ = audio_.error();
     return;
   }
-  said_.clear();
+  said_.Clear();
   std::vector<std::string> args = {ffmpeg_,    "-hide_banner",
                                    "-nostdin", "-loglevel",
                                    "error",    "-y",
@@ -218,7 +207,7 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   args.push_back(FileUrl(writePath_));
   hostcommon::ChildProcess mux;
   std::string reason;
-  if (!mux.Start(args, FfmpegOptions(false), reason)) {
+  if (!mux.Start(args, FfmpegOptions(false, said_), reason)) {
     Fail(ffmpeg_ + ": " + reason);
     return;
   }

@@ -9,12 +9,13 @@
 // H.264 and AAC, .webm VP9 and Opus. Every path reaches ffmpeg as a file: URL, so no name is
 // taken for an option or a protocol.
 //
-// ffmpeg is watched: it runs in its own process group, with its messages captured (the last one
-// is quoted in a fault); one that takes no frame, or does not end once its input has, for `stall`
-// of wall time is killed with a fault saying so; one that ends without writing anything is a
-// fault; `stop` (the stop signals' flag) is checked while waiting on it, and a stop kills it at
-// once. A writer destroyed before the run's end kills and reaps it. The files themselves are the
-// caller's: it removes them.
+// ffmpeg is watched: it runs in its own process group, with its messages read as they come while
+// frames are sent and while it is waited for (a fault quotes the line naming the error, else
+// its last); one that takes no frame, or does not end once its input has, for `stall` of the
+// time it could run (a freeze of the whole tool does not count) is killed with a fault saying
+// so; one that ends without writing anything is a fault; `stop` (the stop signals' flag) is checked
+// while waiting on it, and a stop kills it at once. A writer destroyed before the run's end kills
+// and reaps it. The files themselves are the caller's: it removes them.
 #pragma once
 
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "host/common/child_process.hpp"
+#include "host/common/message_tail.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
 #include "host/headless/wav_writer.hpp"
@@ -73,9 +75,9 @@ class VideoWriter : public Recorder {
   void MakeFrame();
   void Fail(const std::string& reason);
   // Waits for `child` to end, reading its messages, within `limit` (none when zero) and while
-  // `stop_` allows; its status, or a fault.
+  // `stop_` allows; false after a fault.
   bool Finish(hostcommon::ChildProcess& child, std::chrono::milliseconds limit, const char* doing);
-  // What ffmpeg last said, in brackets after a space; empty when it said nothing.
+  // Why ffmpeg says it failed, after ": "; empty when it said nothing.
   std::string LastWords() const;
 
   RecordingWindow window_;
@@ -83,7 +85,7 @@ class VideoWriter : public Recorder {
   std::function<bool()> stop_;
   std::chrono::milliseconds stall_;
   std::string path_, writePath_, videoPart_, audioPart_;
-  std::string said_;  // ffmpeg's messages
+  hostcommon::MessageTail said_;  // ffmpeg's last lines
   bool webm_ = false;
   WavWriter audio_;
   hostcommon::ChildProcess encoder_;

@@ -3,10 +3,13 @@
 // exit status and one message naming the fault; extreme but valid options must just work.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "host/common/child_process.hpp"
 #include "tests/support/run_command.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -92,6 +95,65 @@ TEST(CaptureFaults, AThousandKeysAtOnceAreTakenAsAFlood) {
   for (int i = 0; i < 1000; ++i) keys += (i % 2 ? "0:Esc " : "0:? ");
   const Outcome o = RunTool("--keys '" + keys + "'");
   EXPECT_EQ(o.status, 0) << o.output;
+}
+
+// Values with control characters in them are echoed escaped: the fault is still one line, and
+// no terminal sequence reaches the screen. (printf makes the characters; the shell passes them.)
+TEST(CaptureFaults, EveryEchoedValueStaysOneLine) {
+  const struct {
+    const char* args;
+    int status;
+    const char* line;  // the first line, whole
+  } cases[] = {
+      {"--clock \"$(printf '12:00:00\\n5')\"", 2,
+       "--clock \"12:00:00\\n5\" is not HH:MM:SS or HH:MM:SS.hh"},
+      {"--seed \"$(printf '1\\r2')\"", 2,
+       "--seed \"1\\r2\" is not a whole number from -4294967295 to 4294967295"},
+      {"--keys \"$(printf '1:\\033[2J')\"", 2, "--keys: unknown key \"\\x1b[2J\""},
+      {"\"$(printf -- '--gif\\tx')\"", 2, "unknown option \"--gif\\tx\""},
+      {"--until 1 --gif \"$(printf 'no/such\\nfolder.gif')\"", 1,
+       "cannot write no/such\\nfolder.gif: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome o = RunTool(c.args);
+    EXPECT_EQ(o.status, c.status) << c.args << "\n" << o.output;
+    EXPECT_EQ(o.output.substr(0, o.output.find('\n')),
+              std::string("drelvanomira-capture: ") + c.line)
+        << c.args;
+  }
+}
+
+// 80,000 keys (more than one argument holds: in eight --keys), written latest first: the run is
+// the run of the same keys written in time order, keys of one time in their written order.
+TEST(CaptureFaults, EightyThousandKeysInAnyOrderAreReadInTimeOrder) {
+  constexpr int kOptions = 8, kPerOption = 10000;
+  auto run = [&](bool latestFirst) {
+    std::vector<std::string> args = {CAPTURE_TOOL, "--trace", "/dev/stdout"};
+    for (int option = 0; option < kOptions; ++option) {
+      std::string keys;
+      for (int k = 0; k < kPerOption; k += 2) {
+        const int i = option * kPerOption + k;
+        const int pair = latestFirst ? kOptions * kPerOption - 2 - i : i;
+        const int ms = pair / 2;  // 1 ms apart, to 40 s
+        const std::string at = std::to_string(ms * 0.001);
+        keys.append(at).append(pair % 4 ? ":Esc " : ":a ").append(at).append(":? ");
+      }
+      args.insert(args.end(), {"--keys", keys});
+    }
+    hostcommon::ChildProcess tool;
+    hostcommon::ChildProcess::Options options;
+    options.out = hostcommon::ChildProcess::Output::Capture;
+    std::string reason, trace;
+    EXPECT_TRUE(tool.Start(args, options, reason)) << reason;
+    while (tool.ReadSome(hostcommon::ChildProcess::Stream::Out, trace,
+                         std::chrono::milliseconds(30000))) {
+    }
+    EXPECT_EQ(tool.Wait().ShellCode(), 0);
+    return trace;
+  };
+  const std::string inOrder = run(false);
+  EXPECT_NE(inOrder.find("\"ev\":\"key\""), std::string::npos);
+  EXPECT_EQ(run(true), inOrder);
 }
 
 class OutputFaults : public ::testing::Test {

@@ -9,11 +9,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +221,170 @@ TEST(CaptureFiles, TheLastRunOfTwoAtOnceOnOnePathWinsWhole) {
   EXPECT_EQ(files.size(), 6u);
 }
 
+// Starts the tool with `args` (shell words) in `dir` and returns at once.
+std::unique_ptr<hostcommon::ChildProcess> StartTool(const std::string& dir,
+                                                    const std::string& args) {
+  auto tool = std::make_unique<hostcommon::ChildProcess>();
+  hostcommon::ChildProcess::Options options;
+  options.out = hostcommon::ChildProcess::Output::Capture;
+  options.errorsToOut = true;
+  std::string reason;
+  EXPECT_TRUE(tool->Start({"/bin/sh", "-c", "cd '" + dir + "' && exec '" + kTool + "' " + args},
+                          options, reason))
+      << reason;
+  return tool;
+}
+
+// Everything the tool says until it ends, and its status.
+CommandOutcome Finish(hostcommon::ChildProcess& tool) {
+  CommandOutcome o;
+  while (tool.ReadSome(hostcommon::ChildProcess::Stream::Out, o.output,
+                       std::chrono::milliseconds(30000))) {
+  }
+  o.status = tool.Wait().ShellCode();
+  return o;
+}
+
+// The temporaries in `dir` (names beginning with a dot) whose data begins with `magic`, once
+// there is one; empty when the tool ended first.
+std::string TemporaryHolding(const std::string& dir, const std::string& magic,
+                             hostcommon::ChildProcess& tool) {
+  while (tool.Running()) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      const std::string name = entry.path().filename().string();
+      if (name[0] == '.' &&
+          ScratchDir::Read(entry.path().string()).substr(0, magic.size()) == magic)
+        return entry.path().string();
+    }
+    usleep(1000);
+  }
+  return "";
+}
+
+// Several outputs are replaced all together or not at all, whatever happens to one of them
+// while the run goes on: a.gif (replaced first) stays the old file when b.wav cannot be.
+class AllOrNothing : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.Write("a.gif", kOld);
+    scratch_.Write("b.wav", kOld);
+    scratch_.Write("other", "another file");
+  }
+  void TearDown() override {
+    if (!mounted_.empty()) umount(mounted_.c_str());
+  }
+  // Binds `file` over `on`; false (and the test skipped) where mounting is not allowed.
+  bool Bind(const std::string& file, const std::string& on) {
+    if (mount(file.c_str(), on.c_str(), nullptr, MS_BIND, nullptr) != 0) return false;
+    mounted_ = on;
+    return true;
+  }
+  ScratchDir scratch_{"all-or-nothing"};
+  const std::string dir_ = scratch_.path();
+  std::string mounted_;
+};
+
+TEST_F(AllOrNothing, ATargetMadeAFolderDuringTheRunStopsEveryRename) {
+  auto tool = StartTool(dir_, "--until 20 --gif a.gif --wav b.wav");
+  ASSERT_NE(TemporaryHolding(dir_, "RIFF", *tool), "") << Finish(*tool).output;
+  std::filesystem::remove(scratch_.Path("b.wav"));
+  std::filesystem::create_directory(scratch_.Path("b.wav"));
+  const CommandOutcome o = Finish(*tool);
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_EQ(o.output, "drelvanomira-capture: cannot write b.wav: Is a directory\n");
+  EXPECT_EQ(Files(dir_),
+            (std::map<std::string, std::string>{{"a.gif", kOld}, {"other", "another file"}}));
+}
+
+TEST_F(AllOrNothing, ATargetThatCannotBeKeptOrReplacedStopsEveryRename) {
+  // b.wav is a mount point: it can be written, not linked, moved or replaced.
+  if (!Bind(scratch_.Path("other"), scratch_.Path("b.wav")))
+    GTEST_SKIP() << "cannot bind-mount here (" << std::strerror(errno) << ")";
+  const CommandOutcome o = Tool(dir_, "--until 2 --gif a.gif --wav b.wav");
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_EQ(o.output, "drelvanomira-capture: cannot write b.wav: Device or resource busy\n");
+  umount(mounted_.c_str());
+  mounted_.clear();
+  EXPECT_EQ(Files(dir_), (std::map<std::string, std::string>{
+                             {"a.gif", kOld}, {"b.wav", kOld}, {"other", "another file"}}));
+}
+
+TEST_F(AllOrNothing, ARenameThatFailsPutsBackTheTargetsAlreadyReplaced) {
+  auto tool = StartTool(dir_, "--until 20 --gif a.gif --wav b.wav");
+  const std::string wavTemporary = TemporaryHolding(dir_, "RIFF", *tool);
+  ASSERT_NE(wavTemporary, "") << Finish(*tool).output;
+  // Over b.wav's temporary: it is written as ever, but cannot be renamed.
+  if (!Bind(scratch_.Path("other"), wavTemporary)) {
+    Finish(*tool);
+    GTEST_SKIP() << "cannot bind-mount here (" << std::strerror(errno) << ")";
+  }
+  const CommandOutcome o = Finish(*tool);
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_EQ(o.output, "drelvanomira-capture: cannot write b.wav: Device or resource busy\n");
+  umount(mounted_.c_str());
+  mounted_.clear();
+  std::filesystem::remove(wavTemporary);  // a mount point could not be removed
+  EXPECT_EQ(Files(dir_), (std::map<std::string, std::string>{
+                             {"a.gif", kOld}, {"b.wav", kOld}, {"other", "another file"}}));
+}
+
+// Names as long as a folder takes (255 bytes) are written, a video's too: the temporaries and
+// helpers have short names of their own.
+TEST(CaptureFiles, NamesAsLongAsTheFolderTakesAreWritten) {
+  ScratchDir scratch("long-names");
+  const std::string& dir = scratch.path();
+  ASSERT_EQ(Tool(dir, kShort + "--gif ref.gif").status, 0);
+  const std::string longest = std::string(251, 'g') + ".gif";
+  CommandOutcome o = Tool(dir, kShort + "--gif " + longest);
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(ScratchDir::Read(scratch.Path(longest)), ScratchDir::Read(scratch.Path("ref.gif")));
+  o = Tool(dir, kShort + "--gif g" + longest);  // one more: the system's own refusal
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_TRUE(Has(o.output, "File name too long")) << o.output;
+  if (!RealFfmpeg()) {
+    ADD_FAILURE() << "ffmpeg is not installed (Debian package ffmpeg): the video case cannot run";
+    return;
+  }
+  const std::string video = std::string(251, 'v') + ".mp4";
+  o = Tool(dir, "--until 0.5 --video " + video);
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_GT(std::filesystem::file_size(scratch.Path(video)), 1000u);
+  for (const auto& [name, bytes] : Files(dir)) EXPECT_NE(name[0], '.') << name;
+}
+
+// A run whose every output is a shot ends once the last shot is taken, with status 0 and the
+// same pictures as a run to the end; with a trace, the show's whole trace when the show ends.
+TEST(CaptureFiles, AShotOnlyRunEndsAfterItsLastShot) {
+  ScratchDir scratch("shot-only");
+  const std::string& dir = scratch.path();
+  const std::string keys = "--keys '4:Esc 14:Esc' ";
+  ASSERT_EQ(
+      Tool(dir, keys + "--shot 9:ref9.png --shot 3:ref3.png --wav w.wav --trace ref.jsonl").status,
+      0);
+  // No keys: the show would run to the 900 s limit.
+  for (const char* args :
+       {"--shot 9:a.png --shot 3:b.png", "--shot 3:b.png --shot 9:a.png --trace t.jsonl"}) {
+    const CommandOutcome o = Tool(dir, args);
+    EXPECT_EQ(o.status, 0) << args << "\n" << o.output;
+    EXPECT_EQ(o.output, "") << args;
+  }
+  const CommandOutcome o = Tool(dir, keys + "--shot 9:k9.png --shot 3:k3.png --trace k.jsonl");
+  EXPECT_EQ(o.status, 0) << o.output;
+  const auto files = Files(dir);
+  EXPECT_EQ(files.at("k9.png"), files.at("ref9.png"));
+  EXPECT_EQ(files.at("k3.png"), files.at("ref3.png"));
+  EXPECT_EQ(files.at("k.jsonl"), files.at("ref.jsonl"));  // the whole show's
+  // The trace of the show that would not end stops right after 9 s.
+  const std::string& trace = files.at("t.jsonl");
+  const std::size_t last = trace.rfind("{\"t\":", trace.size() - 2);
+  ASSERT_NE(last, std::string::npos);
+  EXPECT_LE(std::stod(trace.substr(last + 5)), 9.02) << trace.substr(last);
+  // A shot of the last frame needs the show's end: a show that never ends is still told.
+  const CommandOutcome never = Tool(dir, "--shot end:e.png --shot 3:x.png");
+  EXPECT_EQ(never.status, 3) << never.output;
+  EXPECT_TRUE(Has(never.output, "the show ran 900 s of show time without ending")) << never.output;
+}
+
 // The README's pictures are made all together or not at all.
 TEST(CaptureFiles, TheDocsScriptReplacesEveryPictureOrNone) {
   ScratchDir scratch("docs");
@@ -319,6 +485,11 @@ TEST(CaptureFfmpeg, AMisbehavingFfmpegFailsTheRunAndKeepsTheOldVideo) {
       {"exec sleep 60", "v.mp4: ffmpeg took no frame for 2 s; stopped it"},
       {"exec sleep 60 < /dev/null",
        "v.mp4: ffmpeg did not end for 2 s after its input ended; stopped it"},
+      // The line that names the error, not the generic one after it.
+      {"cat > /dev/null; echo 'av_interleaved_write_frame(): No space left on device' >&2; "
+       "echo 'Error writing trailer of file:v.mp4' >&2; exit 1",
+       "v.mp4: ffmpeg failed encoding the frames (exited with status 1): "
+       "av_interleaved_write_frame(): No space left on device"},
   };
   for (const Case& c : cases) {
     ScratchDir scratch("fake-ffmpeg");
@@ -336,6 +507,43 @@ TEST(CaptureFfmpeg, AMisbehavingFfmpegFailsTheRunAndKeepsTheOldVideo) {
     EXPECT_TRUE(after == (std::map<std::string, std::string>{{"v.mp4", kOld}})) << c.script << "\n"
                                                                                 << Summary(after);
   }
+}
+
+// An encoder that logs more on every frame than a pipe holds (64 KiB), and a joining step as
+// loud: its messages are read as they come, so it never waits on them and the run succeeds.
+TEST(CaptureFfmpeg, ALoudEncoderIsReadAsItSpeaks) {
+  ScratchDir scratch("loud-ffmpeg");
+  const std::string work = scratch.Path("work");
+  std::filesystem::create_directory(work);
+  const std::string path =
+      FakeFfmpeg(scratch,
+                 "for a; do last=$a; done\n"
+                 "noise() { yes 'frame=1 fps=60 all is well' | head -c 70000 >&2; }\n"
+                 "case \"$*\" in *pipe:0*)\n"
+                 "  while [ \"$(head -c 308224 | wc -c)\" -gt 0 ]; do noise; done ;;\n"
+                 "*) noise; noise ;;\n"
+                 "esac\n"
+                 "echo made > \"${last#file:}\"");
+  const CommandOutcome o =
+      Tool(work, "--until 1 --video v.mp4", path + " DRELVANOMIRA_FFMPEG_STALL=2");
+  EXPECT_EQ(o.status, 0) << o.output;
+  EXPECT_EQ(o.output, "");
+  EXPECT_EQ(Files(work), (std::map<std::string, std::string>{{"v.mp4", "made\n"}}));
+}
+
+// A video onto a full device (through a link): ffmpeg's line naming the reason is quoted, not
+// the generic line it prints after it.
+TEST(CaptureFfmpeg, AFullDeviceIsNamedAsTheReason) {
+  if (!RealFfmpeg()) GTEST_SKIP() << "ffmpeg is not installed (Debian package ffmpeg)";
+  ScratchDir scratch("ffmpeg-full");
+  std::filesystem::create_symlink("/dev/full", scratch.Path("full.mp4"));
+  const CommandOutcome o = Tool(scratch.path(), "--until 0.5 --video full.mp4");
+  EXPECT_EQ(o.status, 1) << o.output;
+  EXPECT_TRUE(
+      Has(o.output, "cannot write full.mp4: ffmpeg failed joining the picture and the sound"))
+      << o.output;
+  EXPECT_TRUE(Has(o.output, ": No space left on device\n")) << o.output;
+  EXPECT_FALSE(Has(o.output, "Error initializing output stream")) << o.output;
 }
 
 TEST(CaptureFfmpeg, OnlyAnExecutableFileOnPathIsRun) {

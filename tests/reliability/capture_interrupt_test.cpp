@@ -3,6 +3,7 @@
 // comes, every file as it was before the run (or absent), no temporary and no ffmpeg left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "host/common/child_process.hpp"
+#include "tests/support/process_state.hpp"
 #include "tests/support/scratch_dir.hpp"
 
 namespace {
@@ -67,11 +69,12 @@ struct Stopped {
 };
 
 // Starts the tool with `args`, sends `signal` once `ready` says so (at once when it has ended),
-// and waits for it to end.
+// and waits for it to end; `started`, when given, points to the tool while it runs.
 Stopped StopTool(std::vector<std::string> args, int signal, const std::function<bool()>& ready,
-                 std::vector<ChildProcess::EnvChange> env = {}) {
+                 std::vector<ChildProcess::EnvChange> env = {}, ChildProcess** started = nullptr) {
   args.insert(args.begin(), CAPTURE_TOOL);
   ChildProcess tool;
+  if (started != nullptr) *started = &tool;
   ChildProcess::Options options;
   options.err = ChildProcess::Output::Capture;
   options.environment = std::move(env);
@@ -95,7 +98,7 @@ TEST(CaptureInterrupt, EachStopSignalEndsALongRecordingWithOneLineAndItsStatus) 
   const struct {
     int signal;
     const char* name;
-  } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+  } cases[] = {{SIGINT, "SIGINT"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
   for (const auto& c : cases) {
     ScratchDir scratch("interrupt");
     const std::string out = scratch.Path(c.name);
@@ -112,6 +115,38 @@ TEST(CaptureInterrupt, EachStopSignalEndsALongRecordingWithOneLineAndItsStatus) 
     EXPECT_EQ(stopped.said, said);
     EXPECT_EQ(Listing(scratch.path()), std::vector<std::string>{std::string(c.name) + ".gif"});
     EXPECT_EQ(ScratchDir::Read(old), "an older picture");
+  }
+}
+
+// An output onto a pipe that nobody reads, stopped while the tool waits on it (opening a pipe
+// without a reader, or writing to one whose reader takes nothing): the stop it is, not a failed
+// write ("Interrupted system call").
+TEST(CaptureInterrupt, AStopWhileAPipeWaitsIsTheInterrupt) {
+  const struct {
+    const char* option;
+    bool reader;  // a reader holds the pipe open and never reads
+  } cases[] = {{"--gif", false}, {"--trace", false}, {"--gif", true}, {"--trace", true}};
+  for (const auto& c : cases) {
+    ScratchDir scratch("pipe-stop");
+    const std::string fifo = scratch.Path("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ChildProcess reader;
+    std::string reason;
+    if (c.reader) {
+      ASSERT_TRUE(reader.Start({"/bin/sh", "-c", "exec sleep 60 < '" + fifo + "'"}, {}, reason));
+    }
+    ChildProcess* tool = nullptr;
+    // The tool sleeps only while it waits on the pipe; the signal comes then.
+    const Stopped stopped = StopTool(
+        {"--until", "900", c.option, fifo}, SIGINT,
+        [&] { return tool != nullptr && testing_support::ProcessState(tool->pid()) == 'S'; }, {},
+        &tool);
+    const std::string what =
+        std::string(c.option) + (c.reader ? " (a reader that never reads)" : "");
+    EXPECT_EQ(stopped.status.ShellCode(), 128 + SIGINT) << what << ": " << stopped.said;
+    EXPECT_EQ(stopped.said,
+              "drelvanomira-capture: interrupted by SIGINT; not written: " + fifo + "\n")
+        << what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -182,6 +183,52 @@ TEST_F(MachineTest, NonFiniteArgumentsDrawNothing) {
   m.Line(-3e38f, 240, 3e38f, 240, 4);  // huge but finite: clipped at the edges
   EXPECT_EQ(m.pixels()[240 * kWidth + 0], 4);
   EXPECT_EQ(m.pixels()[240 * kWidth + 639], 4);
+}
+
+TEST_F(MachineTest, NonFiniteArgumentsInAnyPlaceDrawNothing) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  m.Line(0, 0, 10, nan, 4);
+  m.Box(0, 0, -inf, 5, 4);
+  m.FilledBox(1, 1, 5, inf, 4);
+  m.Ellipse(100, 100, 10, 4, nan);
+  m.Ellipse(100, nan, 10, 4, 1);
+  for (std::uint8_t p : m.pixels()) ASSERT_EQ(p, 0);
+}
+
+// Each coordinate rounds to the nearest whole pixel, a half to the even one, in every call that
+// draws (the lines', boxes' and ellipses' coordinates are rounded together).
+TEST_F(MachineTest, CoordinatesRoundHalfToEven) {
+  const struct {
+    float x;
+    int pixel;  // -1: off the screen
+  } cases[] = {{2.5f, 2},    {3.5f, 4},     {-0.5f, 0},  {0.49999997f, 0}, {4.5000005f, 5},
+               {639.5f, -1}, {638.5f, 638}, {-1.5f, -1}, {1e30f, -1},      {100.4f, 100}};
+  const std::vector<std::pair<const char*, std::function<void(float)>>> calls = {
+      {"FilledBox", [this](float x) { m.FilledBox(x, 10.5f, x, 10.5f, 4); }},
+      {"Line", [this](float x) { m.Line(x, 10.5f, x, 10.5f, 4); }},
+      {"Box", [this](float x) { m.Box(x, 10.5f, x, 10.5f, 4); }},
+      {"Point", [this](float x) { m.Point(x, 10.5f, 4); }},
+      {"Circle", [this](float x) { m.Circle(x, 10.5f, 0.5f, 4); }},
+  };
+  for (const auto& [name, draw] : calls) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(name) + " at " + std::to_string(c.x));
+      m.Open();
+      draw(c.x);
+      int drawn = -1, count = 0;
+      for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+          if (m.pixels()[y * kWidth + x] == 0) continue;
+          ++count;
+          drawn = x;
+          EXPECT_EQ(y, 10);
+        }
+      }
+      EXPECT_LE(count, 1);
+      EXPECT_EQ(drawn, c.pixel);
+    }
+  }
 }
 
 TEST(MachineStop, AHostThatStopsEndsTheShowFromAnyWait) {

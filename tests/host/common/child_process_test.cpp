@@ -207,6 +207,53 @@ TEST(ChildProcess, EnvironmentAndEachCapturedStreamReachTheirPlaces) {
   }
 }
 
+// A program that says a megabyte on standard error before it reads its input, and again before
+// it ends: the watched Write and Await read it all as it comes, so neither waits out its limit
+// (with 4 KiB read per turn the program would block on its messages and take nothing).
+TEST(ChildProcess, WatchedWaitsReadALoudProgramAsItSpeaks) {
+  ChildProcess child;
+  ChildProcess::Options options;
+  options.feedInput = true;
+  options.err = ChildProcess::Output::Capture;
+  std::size_t heard = 0;
+  options.heard = [&heard](ChildProcess::Stream stream, std::string_view text) {
+    EXPECT_EQ(stream, ChildProcess::Stream::Err);
+    heard += text.size();
+  };
+  std::string reason;
+  ASSERT_TRUE(child.Start({"/bin/sh", "-c",
+                           "head -c 1000000 /dev/zero >&2; cat > /dev/null; "
+                           "head -c 1000000 /dev/zero >&2; exit 4"},
+                          options, reason))
+      << reason;
+  const std::string frame(300000, 'x');  // more than the socket holds
+  const auto never = [] { return false; };
+  ASSERT_TRUE(child.Write(frame.data(), frame.size(), seconds(10), never)) << errno;
+  child.CloseInput();
+  const auto status = child.Await(seconds(10), never);
+  ASSERT_TRUE(status) << errno;
+  EXPECT_EQ(status->code, 4);
+  EXPECT_EQ(heard, 2000000u);
+}
+
+// A program that takes nothing is given up on after its limit, and one asked to stop at once.
+TEST(ChildProcess, WatchedWaitsGiveUpOnAStallOrWhenAsked) {
+  for (const bool ask : {false, true}) {
+    ChildProcess child;
+    ChildProcess::Options options;
+    options.feedInput = true;
+    std::string reason;
+    ASSERT_TRUE(child.Start({"/bin/sleep", "30"}, options, reason)) << reason;
+    const std::string frame(1 << 20, 'x');
+    errno = 0;
+    EXPECT_FALSE(child.Write(frame.data(), frame.size(), milliseconds(300), [ask] { return ask; }));
+    EXPECT_EQ(errno, ask ? EINTR : ETIMEDOUT);
+    errno = 0;
+    EXPECT_FALSE(child.Await(milliseconds(300), [ask] { return ask; }));
+    EXPECT_EQ(errno, ask ? EINTR : ETIMEDOUT);
+  }
+}
+
 TEST_F(ChildPaths, FindOnPathTakesOnlyARegularExecutableFile) {
   for (const char* folder : {"a", "b", "c"})
     std::filesystem::create_directory(scratch_.Path(folder));

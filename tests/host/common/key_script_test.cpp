@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+
+#include "host/common/option_values.hpp"
+
 namespace hostcommon {
 namespace {
 
@@ -47,6 +52,34 @@ TEST(KeyScript, RejectsMalformedScriptsNamingTheFault) {
     std::string error;
     EXPECT_FALSE(ParseKeyScript(c.script, error)) << c.script;
     EXPECT_NE(error.find(c.fault), std::string::npos) << c.script << ": " << error;
+  }
+}
+
+// A long script in no order, with many keys at each time, read as the programs read --keys (in
+// two options): time order, and the keys of one time in the order they were written.
+TEST(KeyScript, ALongScriptKeepsTheWrittenOrderOfKeysAtOneTime) {
+  constexpr int kKeys = 5000, kTimes = 40;
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> time(0, kTimes - 1);
+  std::string first, second;
+  std::vector<std::vector<char>> written(kTimes);  // by time, in the order written
+  for (int i = 0; i < kKeys; ++i) {
+    const int t = time(random);
+    const char key = static_cast<char>('!' + i % 90);
+    (i < kKeys / 2 ? first : second) += std::to_string(t) + ":" + key + " ";
+    written[static_cast<std::size_t>(t)].push_back(key);
+  }
+  std::vector<ScriptedKey> keys;
+  ASSERT_EQ(TakeKeys(first, keys), "");
+  ASSERT_EQ(TakeKeys(second, keys), "");
+  ASSERT_EQ(keys.size(), static_cast<std::size_t>(kKeys));
+  std::size_t at = 0;
+  for (int t = 0; t < kTimes; ++t) {
+    for (const char key : written[static_cast<std::size_t>(t)]) {
+      EXPECT_EQ(keys[at].at, FromSeconds(t)) << "key " << at;
+      EXPECT_EQ(keys[at].key.ascii, static_cast<std::uint8_t>(key)) << "key " << at;
+      ++at;
+    }
   }
 }
 

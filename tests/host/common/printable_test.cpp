@@ -1,0 +1,26 @@
+// Echoed text stays one line: control characters are escaped, everything else is kept.
+#include "host/common/printable.hpp"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Printable, EscapesControlCharactersAndKeepsTheRest) {
+  const struct {
+    std::string in;
+    const char* out;
+  } cases[] = {
+      {"12:00:00", "12:00:00"},
+      {"12:00:00\n", "12:00:00\\n"},
+      {"a\r\tb", "a\\r\\tb"},
+      {"\x1b[31mred", "\\x1b[31mred"},
+      {std::string("nul\0here", 8), "nul\\x00here"},
+      {"del\x7f", "del\\x7f"},
+      {"\xc2\x9b[2J", "\\xc2\\x9b[2J"},                    // a C1 control in UTF-8
+      {"pauz\xc4\x97 \xc2\xa0", "pauz\xc4\x97 \xc2\xa0"},  // letters and a no-break space kept
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostcommon::Printable(c.in), c.out) << c.out;
+}
+
+}  // namespace
