@@ -7,6 +7,9 @@
 //   --capture=PATH      the capture tool to measure (else the one built beside this)
 //   --before-capture=PATH  another build's capture tool, whose whole-process run of the whole
 //                       show is measured beside ours (the figure before a change)
+//   --desktop-before=PATH  a desktop show to measure beside it in the same run, as "before"
+//                       (the build of the tree before a change)
+//   --desktop-only      only the desktop show's figures (no timed cases, no capture runs)
 // Without --benchmark_repetitions or --benchmark_min_time it uses 5 repetitions of 0.05 s, in a
 // random order across all cases, so that a case and its peer are each measured at several
 // moments and a passing burst of other work on the machine cannot weigh on one side only.
@@ -18,6 +21,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,7 +45,9 @@ constexpr const char* kDesktopShow = "";
 
 struct Options {
   bool desktop = true;
+  bool desktopOnly = false;
   std::string desktopPath = kDesktopShow;
+  std::string desktopBefore;
   std::string capturePath = kCaptureTool;
   std::string beforeCapturePath;
   std::vector<char*> benchmarkArgs;
@@ -60,6 +66,10 @@ Options ParseOptions(int argc, char** argv) {
       o.desktop = false;
     } else if (a.rfind("--desktop=", 0) == 0) {
       o.desktopPath = a.substr(10);
+    } else if (a.rfind("--desktop-before=", 0) == 0) {
+      o.desktopBefore = a.substr(17);
+    } else if (a == "--desktop-only") {
+      o.desktopOnly = true;
     } else if (a.rfind("--capture=", 0) == 0) {
       o.capturePath = a.substr(10);
     } else if (a.rfind("--before-capture=", 0) == 0) {
@@ -83,7 +93,7 @@ Options ParseOptions(int argc, char** argv) {
 
 // printf-style, so that the compiler checks each format against its arguments.
 [[gnu::format(printf, 1, 2)]] std::string Figure(const char* format, ...) {
-  char text[64];
+  char text[160];
   std::va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -196,57 +206,95 @@ void AddCaptureCosts(bench::Table& table, const std::string& group, const Option
   rmdir(folder);
 }
 
-// One desktop run: its peak memory, and each act's CPU share (the X server's beside it) and, in
-// the walk, its wake-ups.
-void AddDesktopRun(bench::Table& table, const std::string& group, const Options& o,
-                   const std::vector<bench::ActStart>& acts, const bench::DesktopRun& run,
-                   const std::string& what, double share) {
+// A desktop run's cost, or why there is none.
+struct DesktopResult {
+  std::optional<bench::DesktopCost> cost;
   std::string why;
-  std::cerr << "  desktop show under Xvfb, " << what << " (a whole show in wall time, ~30 s)...\n";
-  const auto cost = bench::DesktopShowCost(o.desktopPath, run, acts, why);
+};
+
+DesktopResult MeasureDesktop(const std::string& show, const std::vector<bench::ActStart>& acts,
+                             const bench::DesktopRun& run, const std::string& what) {
+  DesktopResult result;
+  std::cerr << "  desktop show under Xvfb, " << what << ", " << show
+            << " (a whole show in wall time, ~30 s)...\n";
+  result.cost = bench::DesktopShowCost(show, run, acts, result.why);
+  return result;
+}
+
+const bench::ActCost* FindAct(const DesktopResult& r, const std::string& name) {
+  if (!r.cost) return nullptr;
+  for (const bench::ActCost& act : r.cost->acts)
+    if (act.name == name) return &act;
+  return nullptr;
+}
+
+// One desktop configuration: its peak memory, and each act's CPU share (the X server's beside
+// it) and wake-ups, with the same figures of the build before beside them when it was measured.
+void AddDesktopRun(bench::Table& table, const std::string& group, const DesktopResult& now,
+                   const DesktopResult& before, const bench::DesktopRun& run,
+                   const std::string& what, double share) {
   const bench::Goal cpu = bench::AtMost(share, Figure("< %.0f %% in every act", 100 * share));
-  if (!cost) {
-    table.Add({.group = group, .label = "desktop show, " + what, .goal = cpu, .note = why});
+  if (!now.cost) {
+    table.Add({.group = group, .label = "desktop show, " + what, .goal = cpu, .note = now.why});
     return;
   }
+  const bench::DesktopCost& cost = *now.cost;
+  const std::string beforeNote =
+      before.cost ? Figure("before %.1f MiB", before.cost->show.peakMiB) : std::string();
   table.Add({.group = group,
              .label = "desktop show, " + what + ": peak memory (VmHWM)",
+             .peerLabel = beforeNote,
              .goal = bench::AtMost(40, "<= 40 MiB"),
-             .valueText = Figure("%.1f MiB", cost->show.peakMiB),
-             .ratio = cost->show.peakMiB,
-             .ratioText = Figure("%.1f MiB", cost->show.peakMiB)});
+             .valueText = Figure("%.1f MiB", cost.show.peakMiB),
+             .ratio = cost.show.peakMiB,
+             .ratioText = Figure("%.1f MiB", cost.show.peakMiB)});
   table.Add({.group = group,
              .label = "desktop show, " + what + ": whole show",
-             .peerLabel = Figure("X server %.2f s CPU", cost->serverCpuSeconds),
-             .valueText = Figure("%.2f s CPU", cost->show.cpuSeconds),
-             .ratio = cost->show.cpuSeconds / cost->show.wallSeconds,
-             .ratioText = Figure("%.2f %%", 100 * cost->show.cpuSeconds / cost->show.wallSeconds),
-             .note = Figure("%.1f s from start to exit", cost->show.wallSeconds)});
-  for (const bench::ActCost& act : cost->acts) {
+             .peerLabel = before.cost
+                              ? Figure("before %.2f s CPU (X server %.2f s)",
+                                       before.cost->show.cpuSeconds, before.cost->serverCpuSeconds)
+                              : std::string(),
+             .valueText = Figure("%.2f s CPU (X server %.2f s)", cost.show.cpuSeconds,
+                                 cost.serverCpuSeconds),
+             .ratio = cost.show.cpuSeconds / cost.show.wallSeconds,
+             .ratioText = Figure("%.2f %%", 100 * cost.show.cpuSeconds / cost.show.wallSeconds),
+             .note = Figure("%.1f s from start to exit", cost.show.wallSeconds)});
+  for (const bench::ActCost& act : cost.acts) {
+    const bench::ActCost* old = FindAct(before, act.name);
+    std::string note = Figure(
+        "X server %.2f %%; %.0f wake-ups a second, %.0f of them the main "
+        "thread's",
+        100 * act.serverShare, act.wakeupsPerSecond, act.mainWakeupsPerSecond);
+    if (old != nullptr && act.showShare > 0)
+      note += Figure("; %.1fx less CPU than before", old->showShare / act.showShare);
     table.Add({.group = group,
                .label = "desktop show, " + what + ", " + act.name + ": CPU share",
-               .peerLabel = Figure("X server %.2f %%", 100 * act.serverShare),
+               .peerLabel =
+                   old ? Figure("before %.2f %% (X server %.2f %%; %.0f wake-ups/s)",
+                                100 * old->showShare, 100 * old->serverShare, old->wakeupsPerSecond)
+                       : std::string(),
                .goal = cpu,
                .valueText = Figure("%.1f s", act.seconds),
                .ratio = act.showShare,
                .ratioText = Figure("%.2f %%", 100 * act.showShare),
-               .note = Figure("%.0f wake-ups a second, %.0f of them the main thread's",
-                              act.wakeupsPerSecond, act.mainWakeupsPerSecond)});
-    if (act.name == "walker" && !run.fullScreen)
+               .note = note});
+    if ((act.name == "walker" || act.name == "flight") && run.audioDriver == "dummy")
       table.Add({.group = group,
-                 .label = "desktop show, " + what + ", walker: wake-ups of every thread",
+                 .label = "desktop show, " + what + ", " + act.name + ": wake-ups of every thread",
+                 .peerLabel = old ? Figure("before %.0f a second (main thread %.0f)",
+                                           old->wakeupsPerSecond, old->mainWakeupsPerSecond)
+                                  : std::string(),
                  .goal = bench::AtMost(70, "<= 70 a second"),
                  .ratio = act.wakeupsPerSecond,
                  .ratioText = Figure("%.0f a second", act.wakeupsPerSecond),
-                 .note = Figure("main thread %.0f a second; the rest is SDL's audio thread",
-                                act.mainWakeupsPerSecond)});
+                 .note = Figure("main thread %.0f a second", act.mainWakeupsPerSecond)});
   }
 }
 
 void AddUserCosts(bench::Table& table, const Options& o) {
   const std::string group = "Cost to the user";
   std::string why;
-  AddCaptureCosts(table, group, o);
+  if (!o.desktopOnly) AddCaptureCosts(table, group, o);
 
   if (!o.desktop || o.desktopPath.empty()) {
     const std::string reason =
@@ -264,11 +312,33 @@ void AddUserCosts(bench::Table& table, const Options& o) {
                .note = "not measured: the acts' times are unknown (" + why + ")"});
     return;
   }
-  AddDesktopRun(table, group, o, acts, {.screenWidth = 800, .screenHeight = 600},
-                "640 x 480 window", 0.01);
-  AddDesktopRun(table, group, o, acts,
-                {.screenWidth = 1920, .screenHeight = 1080, .fullScreen = true},
-                "1920 x 1080 full screen", 0.02);
+  struct Config {
+    bench::DesktopRun run;
+    std::string what;
+    double share;
+  };
+  std::vector<Config> configs;
+  for (const char* driver : {"dummy", "disk"}) {
+    for (const bool full : {false, true}) {
+      Config c;
+      c.run.fullScreen = full;
+      c.run.screenWidth = full ? 1920 : 800;
+      c.run.screenHeight = full ? 1080 : 600;
+      c.run.audioDriver = driver;
+      c.what = std::string(full ? "1920 x 1080 full screen, " : "640 x 480 window, ") + driver +
+               " audio";
+      c.share = full ? 0.02 : 0.01;
+      configs.push_back(c);
+    }
+  }
+  // Each configuration measures the build before and this one back to back, so that both see
+  // the same load on the machine.
+  for (const Config& c : configs) {
+    DesktopResult before;
+    if (!o.desktopBefore.empty()) before = MeasureDesktop(o.desktopBefore, acts, c.run, c.what);
+    const DesktopResult now = MeasureDesktop(o.desktopPath, acts, c.run, c.what);
+    AddDesktopRun(table, group, now, before, c.run, c.what, c.share);
+  }
 }
 
 // Whether /proc/cpuinfo's flags line names `flag`.
@@ -321,9 +391,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&count, options.benchmarkArgs.data());
   if (benchmark::ReportUnrecognizedArguments(count, options.benchmarkArgs.data())) return 2;
   bench::Collector collector;
-  benchmark::RunSpecifiedBenchmarks(&collector);
-  std::cerr << "  the whole show as a whole process, 15 runs...\n";
-  bench::AddWholeProcessRows(table, options.capturePath, options.beforeCapturePath);
+  if (!options.desktopOnly) {
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    std::cerr << "  the whole show as a whole process, 15 runs...\n";
+    bench::AddWholeProcessRows(table, options.capturePath, options.beforeCapturePath);
+  }
   AddUserCosts(table, options);
 
   const bool met = bench::PrintTable(table, collector.timings());

@@ -1,17 +1,18 @@
 #!/bin/sh
-# CPU time of the desktop show while it is paused, and while it plays the flight, for comparison:
-# the show runs in a window on a private Xvfb, its flight is paused with the Pause key, and the
-# user and system time its process spent over SECONDS of wall time are read from /proc/PID/stat.
-# Usage: bench/paused_cpu.sh BUILD [SECONDS]. Needs Xvfb and xdotool. A measurement, not a test.
+# CPU time and wake-ups of the desktop show while it is paused, and while it plays the flight,
+# for comparison: the show runs in a window on a private Xvfb (which picks a free display
+# itself), its flight is paused with the Pause key, and the user and system time its process
+# spent over SECONDS of wall time are read from /proc/PID/stat, its threads' context switches
+# from /proc/PID/task/*/status. Usage: bench/paused_cpu.sh BUILD [SECONDS]. Needs Xvfb and
+# xdotool. A measurement, not a test.
 set -eu
 build="$1"
 seconds="${2:-5}"
 show="$build/app/drelvanomira"
 scratch="$(mktemp -d)"
-number=90
-while [ -e "/tmp/.X$number-lock" ]; do number=$((number + 1)); done
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp > "$scratch/xvfb.log" 2>&1 &
+mkfifo "$scratch/displayfd"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$scratch/displayfd" \
+  > "$scratch/xvfb.log" 2>&1 &
 xvfb=$!
 show_pid=
 cleanup() {
@@ -20,7 +21,8 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-sleep 1
+read -r number < "$scratch/displayfd"
+display=":$number"
 DISPLAY="$display" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null \
   "$show" --keys "0.2:Right" 2> "$scratch/show.log" &
 show_pid=$!
@@ -38,12 +40,18 @@ sleep 2
 cpu_ticks() {
   sed 's/^.*) //' "/proc/$show_pid/stat" | awk '{ print $12 + $13 }'
 }
+# Voluntary and involuntary context switches of every thread the process has now.
+switches() {
+  cat /proc/"$show_pid"/task/*/status | awk '/ctxt_switches/ { s += $2 } END { print s }'
+}
 measure() {
   before="$(cpu_ticks)"
+  woken="$(switches)"
   sleep "$seconds"
   after="$(cpu_ticks)"
   awk -v t="$((after - before))" -v hz="$ticks_per_second" -v s="$seconds" \
-    'BEGIN { printf "%.2f %% of a core", 100 * t / hz / s }'
+    -v w="$(($(switches) - woken))" \
+    'BEGIN { printf "%.2f %% of a core, %.0f wake-ups a second", 100 * t / hz / s, w / s }'
 }
 playing="$(measure)"
 DISPLAY="$display" xdotool windowfocus --sync "$window" key Pause

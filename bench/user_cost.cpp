@@ -378,9 +378,12 @@ std::optional<DesktopCost> DesktopShowCost(const std::string& show, const Deskto
   VirtualDisplay display;
   if (!display.Start(run.screenWidth, run.screenHeight, why)) return std::nullopt;
 
-  std::vector<std::string> variables = {"DISPLAY=" + display.name(), "SDL_AUDIODRIVER=dummy"};
+  std::vector<std::string> variables = {"DISPLAY=" + display.name(),
+                                        "SDL_AUDIODRIVER=" + run.audioDriver,
+                                        "SDL_DISKAUDIOFILE=/dev/null"};
   for (char** e = environ; *e != nullptr; ++e) {
-    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0)
+    if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "SDL_AUDIODRIVER=", 16) != 0 &&
+        std::strncmp(*e, "SDL_DISKAUDIOFILE=", 18) != 0)
       variables.push_back(*e);
   }
   std::vector<char*> env;

@@ -40,11 +40,13 @@ struct ActStart {
 // from its trace; empty and `why` when it could not be run.
 std::vector<ActStart> ShowActs(const std::string& tool, std::string& why);
 
-// How the desktop show is run: on an Xvfb screen of this size, in a window or full screen.
+// How the desktop show is run: on an Xvfb screen of this size, in a window or full screen, with
+// one of SDL's audio drivers ("dummy", or "disk" writing to /dev/null).
 struct DesktopRun {
   int screenWidth = 800;
   int screenHeight = 600;
   bool fullScreen = false;
+  std::string audioDriver = "dummy";
 };
 
 // What one act of the desktop show cost: CPU shares of one core (the show's threads and the X

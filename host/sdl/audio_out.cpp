@@ -1,4 +1,5 @@
-// The SDL audio device fed from the tone synthesiser, with the queue's lateness kept in bounds.
+// The SDL audio device fed from the tone synthesiser, with the queue's lateness kept in bounds,
+// open only while there is sound to play.
 #include "host/sdl/audio_out.hpp"
 
 #include <SDL.h>
@@ -16,6 +17,21 @@ namespace {
 constexpr int kDeviceBuffer = 480;
 // Show time is rendered in pieces of at least 2 ms.
 constexpr std::int64_t kChunk = 96;
+// How long the device is kept open after its queue ran dry with nothing more to hear: the last
+// buffers it took are still being played by the sound system behind it.
+constexpr auto kPlayOut = std::chrono::milliseconds(100);
+
+SDL_AudioDeviceID OpenDefaultDevice() {
+  SDL_AudioSpec want{};
+  want.freq = sound::kSampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = kDeviceBuffer;
+  // No changes allowed: SDL converts to whatever the device takes.
+  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device != 0) SDL_PauseAudioDevice(device, 0);
+  return device;
+}
 
 }  // namespace
 
@@ -24,31 +40,59 @@ std::unique_ptr<AudioOut> AudioOut::Open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  SDL_AudioSpec want{};
-  want.freq = sound::kSampleRate;
-  want.format = AUDIO_F32SYS;
-  want.channels = 1;
-  want.samples = kDeviceBuffer;
-  // No changes allowed: SDL converts to whatever the device takes.
-  const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  // Opened once to learn that there is a device, and closed until the first tone.
+  const SDL_AudioDeviceID device = OpenDefaultDevice();
   if (device == 0) {
     error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  SDL_PauseAudioDevice(device, 0);
-  return std::unique_ptr<AudioOut>(new AudioOut(device));
+  SDL_CloseAudioDevice(device);
+  return std::unique_ptr<AudioOut>(new AudioOut());
 }
 
 AudioOut::~AudioOut() {
-  SDL_CloseAudioDevice(device_);
+  CloseDevice();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool AudioOut::OpenDevice() {
+  if (device_ == 0) device_ = OpenDefaultDevice();
+  quietSince_.reset();
+  return device_ != 0;
+}
+
+void AudioOut::CloseDevice() {
+  if (device_ != 0) SDL_CloseAudioDevice(device_);
+  device_ = 0;
+  quietSince_.reset();
 }
 
 void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
                     WallClock::time_point wall) {
   const std::int64_t end = sound::SampleAt(now);
   const std::int64_t pending = end - next_;
+  if (synth_.SilentFrom(next_)) {
+    // Nothing to hear: the samples are skipped (the synth starts from rest at the next tone,
+    // which is where a quiet synth is), and the device closes once it has played out.
+    next_ = std::max(next_, end);
+    if (device_ == 0) return;
+    if (SDL_GetQueuedAudioSize(device_) > 0)
+      quietSince_.reset();
+    else if (!quietSince_)
+      quietSince_ = wall;
+    else if (wall - *quietSince_ >= kPlayOut)
+      CloseDevice();
+    return;
+  }
+  // Sound to come opens the device: a tone just queued (the show queues each at or before its
+  // show time and runs ahead of the wall clock, so this is before it is due), or one that a
+  // pause cut. A device that cannot be opened leaves the tones unheard rather than late.
+  if (!OpenDevice()) {
+    synth_ = sound::ToneSynth();
+    next_ = std::max(next_, end);
+    return;
+  }
   if (pending < kChunk) return;
 
   // When the next sample is due on the wall clock, in samples from the present.
@@ -58,7 +102,9 @@ void AudioOut::Feed(screen::ShowTime now, WallClock::time_point nowOnTheWall,
       std::chrono::duration_cast<std::chrono::nanoseconds>(nextDue - wall).count() *
       sound::kSampleRate / screen::kNanosPerSecond;
   const auto queued = static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / sizeof(float));
-  const AudioPlan plan = PlanAudio(queued - dueIn, pending, synth_.SilentFrom(next_));
+  // The samples at hand hold sound (quiet stretches were skipped above): none is dropped unless
+  // the stream has fallen hopelessly behind.
+  const AudioPlan plan = PlanAudio(queued - dueIn, pending, false);
 
   buffer_.resize(static_cast<std::size_t>(std::max(plan.silence, pending)));
   if (plan.silence > 0) {
@@ -79,11 +125,11 @@ void AudioOut::Queue(float* samples, std::int64_t count) {
 }
 
 void AudioOut::Silence() {
-  SDL_ClearQueuedAudio(device_);
+  CloseDevice();
 }
 
 void AudioOut::Restart(screen::ShowTime from) {
-  SDL_ClearQueuedAudio(device_);
+  CloseDevice();
   synth_ = sound::ToneSynth();
   next_ = sound::SampleAt(from);
 }

@@ -11,18 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
 
 #include "host/common/glosses.hpp"
 #include "host/common/stop_signals.hpp"
+#include "host/sdl/event_wait.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
+#include "host/sdl/x11_present.hpp"
 #include "host/sdl/x11_window.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
@@ -39,10 +42,11 @@ using Pacer = hostcommon::Pacer;
 // Events are fetched at most this often while the show runs unslept, to keep the cost low; the
 // wall clock is read at least once in this much show time.
 constexpr Pacer::Nanos kPumpInterval = 4'000'000;
-// A long sleep is cut into pieces so that the window stays answerable.
+// A long wait is cut into pieces so that a stop signal is seen soon: one that comes just before
+// the wait begins does not end it.
 constexpr Pacer::Nanos kLongestSleep = 50'000'000;
 // How long a paused show waits for a window event before it looks for a stop signal again.
-constexpr int kPausedWaitMs = 100;
+constexpr Pacer::Nanos kPausedWait = 100'000'000;
 // How far the show may run ahead of the wall clock before it is slept back into step: two
 // refreshes. Nothing it does shows before its frame, and each frame waits until it is due, so a
 // show that polls the clock wakes the host a few dozen times a second, not once a millisecond;
@@ -219,6 +223,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
   host->screensaver_ = screensaver;
+  if (drawing.renderer == nullptr) host->presenter_ = XSurfacePresenter::For(window);
+  host->events_ = EventWait(window);
   if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
@@ -234,6 +240,7 @@ void SdlHost::BeginShow(screen::ShowTime from) {
   const bool paused = pacer_.paused();
   pacer_ = Pacer();
   lastLook_ = nextLook_ = 0;
+  keyboard_ = nullptr;  // the new show's machine hands its own
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
   if (audio_) audio_->Restart(from);
 }
@@ -285,6 +292,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
 
 SdlHost::~SdlHost() {
   audio_.reset();
+  presenter_.reset();  // its graphics context lives on SDL's display connection
   if (format_) SDL_FreeFormat(format_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -293,27 +301,29 @@ SdlHost::~SdlHost() {
 }
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
+  keyboard_ = &keyboard;
   // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
   // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
   if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
   Pacer::Nanos wall = 0;
+  bool eventCame = false;
   for (bool first = true;; first = false) {
     const WallClock::time_point wallPoint = WallClock::now();
     wall = WallNanos(wallPoint);
     Pacer::Nanos sleep = pacer_.SleepFor(now, wall);
     if (sleep < kRunAhead && !pacer_.paused()) sleep = 0;
-    // Before any sleep: the samples up to `now` are queued while the wall clock catches up.
+    // Before any wait: the samples up to `now` are queued while the wall clock catches up.
     if (first && audio_ && !pacer_.paused())
       audio_->Feed(now, WallPoint(pacer_.WallAt(now)), wallPoint);
-    if (sleep > 0 || wall - lastPump_ >= kPumpInterval) {
+    // The events are read after a wait that one ended (a wait that ran its time saw none)
+    // and, while the show runs unslept, every kPumpInterval.
+    if (eventCame || (first && wall - lastPump_ >= kPumpInterval)) {
       Pump(keyboard);
       lastPump_ = wall;
     }
     if (sleep == 0 || closed_ || hostcommon::StopRequested()) break;
-    if (pacer_.paused())
-      WaitForEvents();
-    else
-      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    eventCame = WaitForEvents(pacer_.paused() ? kPausedWait : sleep) || foreignSize_ != nullptr;
+    lastPump_ = WallNanos(WallClock::now());
   }
   // The wall clock only moves on, so the show is at most `ahead` further ahead at `now` + t
   // than it is now plus t: it cannot reach kRunAhead before then.
@@ -323,10 +333,8 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   return !closed_ && !hostcommon::StopRequested();
 }
 
-void SdlHost::WaitForEvents() {
-  // Paused, nothing is due but the window's events: the host sleeps until one comes (it is left
-  // in the queue for the next pump), or for kPausedWaitMs, so that a stop signal is still seen.
-  SDL_WaitEventTimeout(nullptr, kPausedWaitMs);
+bool SdlHost::WaitForEvents(Pacer::Nanos longest) {
+  return events_.Wait(std::min(longest, pacer_.paused() ? kPausedWait : kLongestSleep));
 }
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {
@@ -444,9 +452,19 @@ void SdlHost::Present(const screen::Frame& frame) {
 
 void SdlHost::SleepUntil(screen::ShowTime t) {
   for (;;) {
-    const Pacer::Nanos sleep = pacer_.SleepFor(t, WallNanos(WallClock::now()));
-    if (sleep == 0 || pacer_.paused() || hostcommon::StopRequested()) return;
-    std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(sleep, kLongestSleep)));
+    const Pacer::Nanos wall = WallNanos(WallClock::now());
+    const Pacer::Nanos sleep = pacer_.SleepFor(t, wall);
+    if (sleep == 0 || pacer_.paused() || closed_ || hostcommon::StopRequested()) return;
+    // The frame's wait is also the window's: an event ends it early and is handled at once.
+    const bool event = WaitForEvents(sleep) || foreignSize_ != nullptr;
+    lastPump_ = WallNanos(WallClock::now());
+    if (event && keyboard_ != nullptr) {
+      Pump(*keyboard_);
+    } else if (event) {
+      // No keyboard to type into yet: the event waits for the first pump, the rest is slept.
+      const Pacer::Nanos rest = pacer_.SleepFor(t, lastPump_);
+      std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(rest, kLongestSleep)));
+    }
   }
 }
 
@@ -472,15 +490,24 @@ void SdlHost::DrawOnSurface(bool resend) {
   if (surface == nullptr) return;
   const bool whole = surfaceStale_ || surface != surface_ || surface->pixels != surfacePixels_ ||
                      surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
+  // The window's pixels are drawn into the presenter's canvas where it has one, and sent
+  // without SDL's round trip to the display where they can be.
+  SDL_Surface* canvas = presenter_ ? presenter_->Canvas(*surface) : nullptr;
+  if (canvas == nullptr) canvas = surface;
+  const auto send = [&](std::span<const SDL_Rect> rects) {
+    if (presenter_ != nullptr && presenter_->Send(*surface, rects)) return;
+    SDL_UpdateWindowSurfaceRects(window_, rects.data(), static_cast<int>(rects.size()));
+  };
+  const SDL_Rect everything{0, 0, surface->w, surface->h};
   if (!whole && resend) {
-    SDL_UpdateWindowSurface(window_);  // the surface still holds the picture
+    send({&everything, 1});  // the canvas still holds the picture
     return;
   }
   const FrameView view = FitFrame(surface->w, surface->h);
-  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (whole || !haveFrame_) {
     // The bars only: the frame covers the rest.
-    const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+    const Uint32 black = SDL_MapRGB(canvas->format, 0, 0, 0);
     if (haveFrame_ && view.width > 0) {
       const SDL_Rect bars[] = {
           {0, 0, surface->w, view.y},
@@ -488,16 +515,16 @@ void SdlHost::DrawOnSurface(bool resend) {
           {0, view.y, view.x, view.height},
           {view.x + view.width, view.y, surface->w - view.x - view.width, view.height}};
       for (const SDL_Rect& bar : bars)
-        if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+        if (bar.w > 0 && bar.h > 0) SDL_FillRect(canvas, &bar, black);
     } else {
-      SDL_FillRect(surface, nullptr, black);
+      SDL_FillRect(canvas, nullptr, black);
     }
   }
-  const PixelWords colour = screen::PixelTable(kept_.colours(), [surface](screen::Rgb8 c) {
-    return SDL_MapRGB(surface->format, c.r, c.g, c.b);
+  const PixelWords colour = screen::PixelTable(kept_.colours(), [canvas](screen::Rgb8 c) {
+    return SDL_MapRGB(canvas->format, c.r, c.g, c.b);
   });
-  const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-                        surface->format->BytesPerPixel};
+  const PixelBuffer out{static_cast<std::uint8_t*>(canvas->pixels), canvas->pitch,
+                        canvas->format->BytesPerPixel};
   if (haveFrame_ && (whole || view.scale == 0)) {
     WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
@@ -505,9 +532,9 @@ void SdlHost::DrawOnSurface(bool resend) {
       WriteScaledRows(kept_.pixels(), colour, view, top, bottom, out);
     });
   }
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
   if (whole || view.scale == 0) {
-    SDL_UpdateWindowSurface(window_);
+    send({&everything, 1});
     surface_ = surface;
     surfacePixels_ = surface->pixels;
     surfaceWidth_ = surface->w;
@@ -518,7 +545,7 @@ void SdlHost::DrawOnSurface(bool resend) {
   rects_.clear();
   for (const auto& [top, bottom] : changedRows_)
     rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
-  SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  send(rects_);
 }
 
 void SdlHost::Render() {

@@ -7,11 +7,13 @@
 // frame on screen. Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In
 // screensaver mode the frames go into a window of another program (xscreensaver's, or the root
 // window), keys are not read and the pointer is hidden. Tones play on the default audio device, in
-// step with show time; with no device the show runs silent at the same pace. Where the only
-// renderer would draw on the CPU, there is none (and no GL is loaded to find that out: a child
-// process asks): the frame is written straight into the window's own pixels. Only the rows the
-// machine reports changed, and those using a colour the palette changed, are converted and sent to
-// the display.
+// step with show time; the device is open only while there is sound; with no device the show runs
+// silent at the same pace. Each wait (for a frame, or for the wall clock to catch up) is one poll
+// that a window event ends early. Where the only renderer would draw on the CPU, there is none
+// (and no GL is loaded to find that out: a child process asks): the frame is written straight
+// into the window's own pixels. Only the rows the machine reports changed, and those using a
+// colour the palette changed, are converted and sent to the display (on X11 from memory shared
+// with the server, without a round trip).
 #pragma once
 
 #include <array>
@@ -26,6 +28,7 @@
 
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/event_wait.hpp"
 #include "host/sdl/kept_frame.hpp"
 #include "screen/host.hpp"
 
@@ -41,6 +44,7 @@ struct SDL_KeyboardEvent;
 namespace sdlhost {
 
 class ForeignWindowSize;
+class XSurfacePresenter;
 
 struct WindowSettings {
   bool fullScreen = false;
@@ -95,8 +99,9 @@ class SdlHost final : public screen::Host {
   // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
   void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
-  // Sleeps until a window event is queued, or a short while; for a paused show.
-  void WaitForEvents();
+  // Sleeps until a window event is queued or `longest` has passed (at most a short while, so
+  // that a stop signal is seen); true when an event came.
+  bool WaitForEvents(hostcommon::Pacer::Nanos longest);
   void SaveShot();
   // Shows the last frame again, as after an expose or a resize.
   void Redraw();
@@ -122,10 +127,15 @@ class SdlHost final : public screen::Host {
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
   bool surfaceStale_ = true;
+  // Sends the changed rows of the surface to an X window without a round trip; null elsewhere.
+  std::unique_ptr<XSurfacePresenter> presenter_;
+  EventWait events_{nullptr};  // the one wait for a frame and the window's events
   std::unique_ptr<AudioOut> audio_;
   std::string audioError_;
   hostcommon::Pacer pacer_;
   hostcommon::Pacer::Nanos lastPump_ = 0;  // steady-clock nanoseconds of the last event pump
+  // The show's keyboard, as the last Advance gave it: a frame's wait reads the events too.
+  screen::Keyboard* keyboard_ = nullptr;
   // The show times of the last look at the wall clock and of the next one.
   screen::ShowTime lastLook_ = 0;
   screen::ShowTime nextLook_ = 0;

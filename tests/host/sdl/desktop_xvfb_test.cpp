@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -26,6 +28,7 @@
 #include "tests/host/sdl/frame_check.hpp"
 #include "tests/host/sdl/show_window_test.hpp"
 #include "tests/host/sdl/sound_check.hpp"
+#include "tests/host/sdl/sound_tap.hpp"
 #include "tests/host/sdl/test_card.hpp"
 #include "tests/host/sdl/x_display.hpp"
 
@@ -381,9 +384,10 @@ TEST_F(DesktopTest, AnArrowEndsTheOpeningSilentlyAndEachActShowsItsPicture) {
   ASSERT_EQ(WaitForClosingLine(window), "");
   EXPECT_EQ(show->WaitExit(Deadline(seconds(6))), 0);
 
-  // Not a sound was played: the siren plays only after Esc.
+  // Not a sound was played (the siren plays only after Esc), and the audio device was open only
+  // for the moment at the start that finds it: it never played silence through the show.
   const std::vector<float> sound = ReadFloatSamples(audioFile_);
-  EXPECT_GT(sound.size(), 48000u * 3) << "the audio device did not run all along";
+  EXPECT_LT(sound.size(), 48000u / 10) << "the audio device played silence";
   EXPECT_FALSE(FindSound(sound, 1e-4f).any);
 }
 
@@ -502,6 +506,63 @@ TEST(DesktopWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
       << errors;
   EXPECT_EQ(show.ReadLine(Deadline(milliseconds(100))), std::nullopt);  // nothing else printed
   std::filesystem::remove_all(runtime);
+}
+
+// ---- The audio device --------------------------------------------------------------------
+
+// Where each burst of sound starts: the first sample louder than `threshold` after at least
+// `gap` samples without one.
+std::vector<std::size_t> Onsets(const std::vector<float>& samples, float threshold,
+                                std::size_t gap) {
+  std::vector<std::size_t> onsets;
+  std::size_t lastLoud = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (std::abs(samples[i]) <= threshold) continue;
+    if (!any || i - lastLoud > gap) onsets.push_back(i);
+    any = true;
+    lastLoud = i;
+  }
+  return onsets;
+}
+
+TEST_F(DesktopTest, TheAudioDeviceIsOpenOnlyForSoundAndEachSirenStartsOnTime) {
+  SoundTap tap(scratch_ + "/audio.fifo");
+  ASSERT_TRUE(tap.ok());
+  auto probe = StartOnDisplay({PROBE_BINARY, "--sirens"}, {{"SDL_DISKAUDIOFILE", tap.path()}});
+  ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
+  // Nothing to hear yet: no audio thread plays silence.
+  EXPECT_EQ(AudioThreads(probe->pid()), 0);
+
+  std::vector<std::chrono::nanoseconds> due;  // when each siren's show time was due
+  for (int siren = 0; siren < 3; ++siren) {
+    const auto line = probe->ReadLine(Deadline(seconds(5)));
+    ASSERT_TRUE(line && line->rfind("siren at ", 0) == 0) << line.value_or("no line");
+    due.emplace_back(std::stoll(line->substr(line->rfind(' ') + 1)));
+    const auto quiet = probe->ReadLine(Deadline(seconds(5)));
+    ASSERT_TRUE(quiet && quiet->rfind("quiet at ", 0) == 0) << quiet.value_or("no line");
+    // Half a second after the siren's 33 ms the device has played out and is closed.
+    EXPECT_EQ(AudioThreads(probe->pid()), 0) << "after siren " << siren;
+  }
+  probe->Signal(SIGTERM);
+  EXPECT_EQ(probe->WaitExit(Deadline(seconds(2))), 0);
+
+  // Each siren, heard after a silence (the device played nothing between them), is no later
+  // after its show time than the stream ever runs behind the show: about 20 ms is aimed at and
+  // 35 ms is the most kept, plus up to one device buffer of 10 ms for where in its buffer the
+  // first sample falls, and 15 ms for this reader's own scheduling on a loaded machine. (A
+  // device opened too late would make it later; one kept open all along on this driver, whose
+  // buffers take a little longer than 10 ms each, sits near the 35 ms.)
+  const std::vector<float> sound = tap.Samples();
+  const std::vector<std::size_t> onsets = Onsets(sound, 1e-3f, 4800);
+  ASSERT_EQ(onsets.size(), 3u) << "in " << sound.size() << " samples";
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const auto late = std::chrono::duration<double, std::milli>(
+                          tap.PlayedAt(onsets[i]).time_since_epoch() - due[i])
+                          .count();
+    EXPECT_GT(late, 10.0) << "siren " << i;
+    EXPECT_LT(late, 60.0) << "siren " << i;
+  }
 }
 
 }  // namespace

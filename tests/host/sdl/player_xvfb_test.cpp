@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "tests/host/sdl/frame_check.hpp"
 #include "tests/host/sdl/show_window_test.hpp"
 #include "tests/host/sdl/sound_check.hpp"
+#include "tests/host/sdl/sound_tap.hpp"
 #include "tests/host/sdl/x_display.hpp"
 
 namespace desktoptest {
@@ -202,33 +206,42 @@ TEST_F(PlayerTest, PauseStopsThePictureAndShowTimeWhichGoesOnWhereItStopped) {
 }
 
 TEST_F(PlayerTest, PauseSilencesTheSirenAtOnceAndResumesIt) {
-  auto show = Start({"--keys", "1:Esc"});
+  // The device is closed for the pause and opened again after it: the sound is read from a
+  // FIFO, each piece with the time it was played.
+  SoundTap tap(scratch_ + "/audio.fifo");
+  ASSERT_TRUE(tap.ok());
+  auto show = Start({"--keys", "1:Esc"}, {{"SDL_DISKAUDIOFILE", tap.path()}});
   const WindowId window = WaitForWindow(*show);
   ASSERT_NE(window, 0u);
-  const auto start = Deadline::Clock::now();
   usleep(1'400'000);  // well inside the siren's 1.1 s from show time 1 s
   Keys(window, {"Pause"});
-  usleep(1'500'000);
+  usleep(700'000);
+  EXPECT_EQ(AudioThreads(show->pid()), 0) << "the audio device stayed open in the pause";
+  usleep(800'000);
   Keys(window, {"Pause"});
   // The siren's rest, then the flight.
   usleep(2'000'000);
-  (void)start;
   client_->SendDelete(window);
   ASSERT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
 
-  const std::vector<float> sound = ReadFloatSamples(audioFile_);
+  const std::vector<float> sound = tap.Samples();
   const Heard heard = FindSound(sound, 1e-2f);
   ASSERT_TRUE(heard.any);
-  // The longest stretch of silence between the siren's first and last sound: the pause.
-  std::size_t longest = 0, run = 0;
+  // The longest time between two sounding samples played one after the other: the pause.
+  double longest = 0;
+  std::size_t before = heard.first, played = 0;
   for (std::size_t i = heard.first; i <= heard.last; ++i) {
-    run = std::abs(sound[i]) < 1e-3f ? run + 1 : 0;
-    longest = std::max(longest, run);
+    if (std::abs(sound[i]) < 1e-3f) continue;
+    ++played;
+    longest = std::max(
+        longest, std::chrono::duration<double>(tap.PlayedAt(i) - tap.PlayedAt(before)).count());
+    before = i;
   }
-  EXPECT_GT(longest, 48000u) << "the siren was not silent for the pause";
-  // All the siren was heard: its 1.1 s of tones plus the pause.
-  const double length = static_cast<double>(heard.last - heard.first) / 48000;
-  EXPECT_GT(length - static_cast<double>(longest) / 48000, 1.0);
+  EXPECT_GT(longest, 1.0) << "the siren was not silent for the pause";
+  // All the siren was heard: its 1.1 s of tones, without the pause.
+  EXPECT_GT(static_cast<double>(heard.last - heard.first) / 48000, 1.0);
+  EXPECT_LT(static_cast<double>(heard.last - heard.first) / 48000, 1.3);
+  EXPECT_GT(played, 48000u * 9 / 10);
 }
 
 // ---- F12 -----------------------------------------------------------------------------------
