@@ -1,14 +1,16 @@
 // The renderer probe: fork, make a hidden window and its renderer in the child, report its kind
-// through the exit status; the parent waits a few seconds at most (the shared child process
-// kills and reaps a probe that hangs).
+// through the exit status; the parent waits a few seconds at most, and not at all once a stop
+// signal has come (the shared child process kills and reaps a probe that hangs or is left).
 #include "host/sdl/renderer_probe.hpp"
 
 #include <SDL.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <optional>
 
 #include "host/common/child_process.hpp"
+#include "host/common/stop_signals.hpp"
 #include "host/sdl/renderer_choice.hpp"
 
 namespace sdlhost {
@@ -16,6 +18,8 @@ namespace {
 
 constexpr int kGpu = 10, kCpu = 11, kFailed = 12;
 constexpr auto kLongestWait = std::chrono::seconds(5);
+// How often the wait looks for a stop signal.
+constexpr auto kSignalLook = std::chrono::milliseconds(10);
 
 [[noreturn]] void Probe() {
   // The child leaves without SDL_Quit or exit handlers: it shares nothing the parent needs.
@@ -32,8 +36,12 @@ constexpr auto kLongestWait = std::chrono::seconds(5);
 RendererKind ProbeRenderer() {
   hostcommon::ChildProcess probe;
   if (!probe.Fork(Probe)) return RendererKind::Unknown;
-  // A probe still running at the deadline is killed and reaped as `probe` goes.
-  const auto status = probe.WaitFor(kLongestWait);
+  // A probe still running at the deadline, or when a stop signal comes, is killed and reaped as
+  // `probe` goes.
+  const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+  std::optional<hostcommon::ExitStatus> status;
+  while (!status && !hostcommon::StopRequested() && std::chrono::steady_clock::now() < deadline)
+    status = probe.WaitFor(kSignalLook);
   if (!status || status->kind != hostcommon::ExitStatus::Kind::Exited) return RendererKind::Unknown;
   switch (status->code) {
     case kGpu:

@@ -21,7 +21,9 @@
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
+#include "host/sdl/window_end.hpp"
 #include "host/sdl/x11_window.hpp"
+#include "host/sdl/x_errors.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
 
@@ -90,6 +92,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
 // renderer it gets; false (SDL shut down) with `error` saying why otherwise.
 bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class is the one the desktop entry names (StartupWMClass), whatever the
+  // program file is called; a class the user chose stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "drelvanomira", 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -184,11 +189,16 @@ bool ChooseDrawing(SDL_Window* window, RendererKind kind, Drawing& drawing, std:
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+void CatchStopSignals() {
   // A hang-up or a quit from the terminal ends the show as SIGTERM does; a closed pipe is not a
   // reason to die.
   hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+  // Before SDL opens its display, so that SDL's own X error handler passes errors on to ours.
+  CatchXErrors();
   RendererKind kind = RendererKind::Unknown;
   if (!StartVideo(settings.foreignWindow.has_value(), kind, error)) return nullptr;
   SDL_Window* window = MakeWindow(settings);
@@ -219,6 +229,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
 
   std::unique_ptr<SdlHost> host(new SdlHost(window, drawing.renderer, drawing.texture));
   host->screensaver_ = screensaver;
+  host->windowFit_ = settings.windowFit;
+  host->fullFit_ = settings.fullFit;
+  host->windowEnd_ = WindowEnd::Watch(window, screensaver);
   if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
@@ -291,6 +304,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
       format_(texture ? TextureFormat(texture) : nullptr) {}
 
 SdlHost::~SdlHost() {
+  ReleasingXWindow();  // the window may be gone already: nothing said about it matters now
   audio_.reset();
   if (format_) SDL_FreeFormat(format_);
   if (texture_) SDL_DestroyTexture(texture_);
@@ -373,6 +387,7 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
       outcome.redraw = true;
     }
   }
+  if (windowEnd_ && windowEnd_->Ended()) closed_ = true;
   if (outcome.toggles % 2 == 1 && !closed_) {
     ToggleFullScreen();
     outcome.redraw = true;
@@ -416,6 +431,9 @@ void SdlHost::OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboa
       break;
     case KeyPress::Action::Screenshot:
       if (!again) SaveShot();
+      break;
+    case KeyPress::Action::Quit:
+      closed_ = true;
       break;
     case KeyPress::Action::Ignore:
       break;
@@ -485,7 +503,7 @@ void SdlHost::DrawOnSurface(bool resend) {
     SDL_UpdateWindowSurface(window_);  // the surface still holds the picture
     return;
   }
-  const FrameView view = FitFrame(surface->w, surface->h);
+  const FrameView view = View(surface->w, surface->h);
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   if (whole || !haveFrame_) {
     // The bars only: the frame covers the rest.
@@ -507,7 +525,7 @@ void SdlHost::DrawOnSurface(bool resend) {
   });
   const PixelBuffer out{static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
                         surface->format->BytesPerPixel};
-  if (haveFrame_ && (whole || view.scale == 0)) {
+  if (haveFrame_ && whole) {
     WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
     redraw_.ForEachRun([&](int top, int bottom) {
@@ -515,7 +533,7 @@ void SdlHost::DrawOnSurface(bool resend) {
     });
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (whole || view.scale == 0) {
+  if (whole) {
     SDL_UpdateWindowSurface(window_);
     surface_ = surface;
     surfacePixels_ = surface->pixels;
@@ -525,8 +543,10 @@ void SdlHost::DrawOnSurface(bool resend) {
     return;
   }
   rects_.clear();
-  for (const auto& [top, bottom] : changedRows_)
-    rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
+  for (const auto& [top, bottom] : changedRows_) {
+    const auto [first, last] = ShownRows(view, top, bottom);
+    if (last > first) rects_.push_back({view.x, first, view.width, last - first});
+  }
   SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
 }
 
@@ -534,7 +554,7 @@ void SdlHost::Render() {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const FrameView view = FitFrame(width, height);
+  const FrameView view = View(width, height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (haveFrame_ && view.width > 0) {
     // The bars only: the frame covers the rest.
@@ -551,6 +571,11 @@ void SdlHost::Render() {
     SDL_RenderClear(renderer_);
   }
   SDL_RenderPresent(renderer_);
+}
+
+FrameView SdlHost::View(int width, int height) const {
+  const bool full = screensaver_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return FitFrame(width, height, full ? fullFit_ : windowFit_);
 }
 
 void SdlHost::ToggleFullScreen() {

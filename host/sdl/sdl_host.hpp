@@ -5,9 +5,11 @@
 // of the wall, and each frame waits until it is due, so the host wakes a few dozen times a
 // second rather than whenever the show polls. Alt+Enter and F11 toggle full screen (SDL's
 // desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the frame on screen.
-// Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In screensaver mode the
-// frames go into a window of another program (xscreensaver's, or the root window), keys are not
-// read and the pointer is hidden. Tones play on the default audio device, in step with show time;
+// Ctrl+Q, closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show, and so does the
+// window's destruction by another client. In screensaver mode the frames go into a window of
+// another program (xscreensaver's, or the root window), keys are not read and the pointer is
+// hidden. In full screen and in a foreign window the frame is fitted by a rule of its own
+// (frame_view.hpp: a whole scale up to a limit, or filled). Tones play on the default audio device, in step with show time;
 // with no device the show runs silent at the same pace. Where the only renderer would draw on the
 // CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
 // written straight into the window's own pixels. Only the rows the machine reports changed, and
@@ -28,6 +30,7 @@
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/frame_view.hpp"
 #include "host/sdl/kept_frame.hpp"
 #include "screen/host.hpp"
 
@@ -43,10 +46,17 @@ struct SDL_KeyboardEvent;
 namespace sdlhost {
 
 class ForeignWindowSize;
+class WindowEnd;
+
+// Installs the desktop's stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT: each asks the show to
+// end) and ignores SIGPIPE. Call first thing in main, so that no moment is left unguarded.
+void CatchStopSignals();
 
 struct WindowSettings {
   bool fullScreen = false;
   std::optional<int> scale;  // the window's starting whole scale; default the largest that fits
+  FitRule windowFit;         // how the frame fits the show's own window
+  FitRule fullFit;           // and full screen or a foreign window
   // Screensaver mode: the X window to draw into.
   std::optional<unsigned long> foreignWindow;
   bool sound = true;
@@ -95,7 +105,8 @@ class SdlHost final : public screen::Host {
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
   void OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome);
-  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
+  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12,
+  // Ctrl+Q).
   void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
   // Sleeps until a window event is queued, or a short while; for a paused show.
@@ -135,6 +146,11 @@ class SdlHost final : public screen::Host {
   bool closed_ = false;
   bool screensaver_ = false;
   std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
+  std::unique_ptr<WindowEnd> windowEnd_;            // whether the window has gone
+  FitRule windowFit_;
+  FitRule fullFit_;
+  // Where the frame goes in a drawable of this size, by the rule for the window's state.
+  FrameView View(int width, int height) const;
   std::string shotFolder_;
   std::vector<hostcommon::ScriptedKey> keys_;
   std::size_t nextKey_ = 0;

@@ -14,6 +14,7 @@
 
 int main(int argc, char** argv) {
   const bool animate = argc > 1 && std::strcmp(argv[1], "--animate") == 0;
+  sdlhost::CatchStopSignals();
   std::string error;
   const auto host = sdlhost::SdlHost::Open({}, error);
   if (!host) {
