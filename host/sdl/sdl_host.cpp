@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "host/common/stop_signals.hpp"
+#include "host/sdl/bare_full_screen.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
@@ -30,7 +31,6 @@
 namespace sdlhost {
 namespace {
 
-constexpr const char* kTitle = "Drelvanomira";
 // The title while the show is paused ("pauzė": paused), in the show's own language.
 constexpr const char* kPausedTitle = "Drelvanomira (pauzė)";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
@@ -220,7 +220,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
     // Set up before it is shown: the window appears as it stays, at its size and place.
     SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
     if (settings.fullScreen) {
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SetFullScreen(window, true);
       SDL_ShowCursor(SDL_DISABLE);
     }
     SDL_ShowWindow(window);
@@ -253,6 +253,7 @@ void SdlHost::BeginShow(std::vector<hostcommon::ScriptedKey> keys,
   keys_ = std::move(keys);
   nextKey_ = 0;
   attract_ = std::move(attract);
+  waitHint_.NewShow();
 }
 
 void SdlHost::OnAct(std::string_view name, screen::ShowTime t) {
@@ -343,6 +344,7 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   const Pacer::Nanos ahead = pacer_.WallAt(now) - wall;
   lastLook_ = now;
   nextLook_ = now + std::clamp(kRunAhead - ahead, Pacer::Nanos{0}, kPumpInterval);
+  ShowWaitHint(now);
   return !closed_ && !hostcommon::StopRequested();
 }
 
@@ -453,6 +455,7 @@ void SdlHost::Present(const screen::Frame& frame) {
   // differ, and rows that use a colour the palette changed.
   redraw_ = kept_.Take(frame);
   if (redraw_.Empty()) return;  // nothing on the screen changes
+  waitHint_.Moved(frame.time);
   haveFrame_ = true;
   changedRows_.clear();
   redraw_.ForEachRun([this](int top, int bottom) {
@@ -573,6 +576,13 @@ void SdlHost::Render() {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlHost::ShowWaitHint(screen::ShowTime now) {
+  // A screensaver has no title, and a show that plays itself moves on by itself.
+  if (screensaver_ || attract_) return;
+  if (const char* title = waitHint_.TitleAt(now, pacer_.paused()))
+    SDL_SetWindowTitle(window_, title);
+}
+
 FrameView SdlHost::View(int width, int height) const {
   const bool full = screensaver_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
   return FitFrame(width, height, full ? fullFit_ : windowFit_);
@@ -581,7 +591,7 @@ FrameView SdlHost::View(int width, int height) const {
 void SdlHost::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SetFullScreen(window_, !full);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -32,6 +32,7 @@
 #include "host/sdl/audio_out.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/kept_frame.hpp"
+#include "host/sdl/wait_hint.hpp"
 #include "screen/host.hpp"
 
 struct SDL_Window;
@@ -125,6 +126,8 @@ class SdlHost final : public screen::Host {
   // Draws the last frame into the window, letterboxed.
   void Render();
   void ToggleFullScreen();
+  // Tells a viewer in the title that the show waits for a key, while nothing moves (wait_hint.hpp).
+  void ShowWaitHint(screen::ShowTime now);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
@@ -149,6 +152,7 @@ class SdlHost final : public screen::Host {
   std::unique_ptr<WindowEnd> windowEnd_;            // whether the window has gone
   FitRule windowFit_;
   FitRule fullFit_;
+  WaitHint waitHint_;
   // Where the frame goes in a drawable of this size, by the rule for the window's state.
   FrameView View(int width, int height) const;
   std::string shotFolder_;

@@ -28,6 +28,10 @@ version="$(dpkg-deb -f "$deb" Version)"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/"*.metainfo.xml ||
   fail "the package's version $version is not the metainfo's release"
 
+# A show for a 16-colour display in the games section, as its manual page (6) and menu say.
+section="$(dpkg-deb -f "$deb" Section)"
+[ "$section" = games ] || fail "the package's section is $section, not games"
+
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libsdl2 libpng16 libgif libstdc++6 libc6; do
   echo "$depends" | grep -q "$library" || fail "Depends names no $library: $depends"
