@@ -156,7 +156,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
-  if (!host && hostcommon::StopRequested()) return 0;  // stopped while the display was opened
+  // Stopped while the display was opened, or the window went while it was taken: a clean end.
+  if (!host && (hostcommon::StopRequested() || sdlhost::XWindowGone())) return 0;
   if (!host) {
     std::fprintf(stderr,
                  "drelvanomira: no display is available (%s); drelvanomira-capture renders the "

@@ -107,6 +107,11 @@ bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
            std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   kind = ProbeRenderer();
+  // Stopped while the probe ran: the display may be the reason it hung, so it is not opened.
+  if (hostcommon::StopRequested()) {
+    error = "stopped";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -200,6 +205,8 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   // Before SDL opens its display, so that SDL's own X error handler passes errors on to ours.
   CatchXErrors();
   RendererKind kind = RendererKind::Unknown;
+  // A foreign window may go while SDL takes it: errors about it then mean it has gone.
+  if (settings.foreignWindow) DrawInto(*settings.foreignWindow);
   if (!StartVideo(settings.foreignWindow.has_value(), kind, error)) return nullptr;
   SDL_Window* window = MakeWindow(settings);
   if (window == nullptr) {
