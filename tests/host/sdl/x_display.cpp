@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace desktoptest {
 namespace {
@@ -102,24 +103,30 @@ XClient::~XClient() {
 }
 
 WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadline& deadline) {
-  while (!deadline.Passed()) {
-    Window root = 0, parent = 0;
+  Display* d = connection_->display;
+  // A top-level window, or (under a window manager) one inside a top-level frame.
+  std::function<WindowId(Window, int)> find = [&](Window parent, int depth) -> WindowId {
+    Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     WindowId found = 0;
-    if (XQueryTree(connection_->display, DefaultRootWindow(connection_->display), &root, &parent,
-                   &children, &count)) {
+    if (XQueryTree(d, parent, &root, &up, &children, &count)) {
       for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(connection_->display, children[i], &attributes) &&
-            attributes.map_state == IsViewable &&
-            Titled(connection_->display, children[i], title) &&
-            ProcessOwns(connection_->display, children[i], pid))
+        if (!XGetWindowAttributes(d, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+          continue;
+        if (Titled(d, children[i], title) && ProcessOwns(d, children[i], pid))
           found = children[i];
+        else if (depth > 0)
+          found = find(children[i], depth - 1);
       }
       if (children) XFree(children);
     }
-    if (found != 0) return found;
+    return found;
+  };
+  while (!deadline.Passed()) {
+    if (const WindowId found = find(DefaultRootWindow(d), 1)) return found;
     usleep(20'000);
   }
   return 0;
