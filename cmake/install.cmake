@@ -57,6 +57,15 @@ else()
   message(STATUS "scdoc not found: the manual pages are not built (apt-get install scdoc)")
 endif()
 
+# Everything built that `cmake --install` installs: `make run` builds this target, so that the
+# README's install line works on a tree built that way.
+add_custom_target(installed-files)
+foreach(built drelvanomira drelvanomira-capture manpages)
+  if(TARGET ${built})
+    add_dependencies(installed-files ${built})
+  endif()
+endforeach()
+
 # `make icons`: draws the icons again from the show's art into dist/icons (committed).
 if(TARGET drelvanomira-icons)
   add_custom_target(icons
