@@ -49,22 +49,22 @@ void AddDesktopCases(Table& table) {
     int width, height, scale;
     const char* how;
   };
-  for (const Size size : {Size{kWidth, kHeight, 1, ""}, Size{2 * kWidth, 2 * kHeight, 2, ""},
-                          Size{1024, 768, 0, "filled at 1.6x, "},
-                          Size{1440, 1080, 0, "filled at 2.25x, "}}) {
+  for (const Size size :
+       {Size{kWidth, kHeight, 1, ""}, Size{2 * kWidth, 2 * kHeight, 2, ""},
+        Size{1024, 768, 0, "filled at 1.6x, "}, Size{1440, 1080, 0, "filled at 2.25x, "}}) {
     const std::string pixels = std::to_string(size.width) + " x " + std::to_string(size.height);
     const std::string key = "desktop/window-" + std::to_string(size.width);
     const sdlhost::FrameView view{0, 0, size.width, size.height, size.scale};
     table.Register(key, [view](benchmark::State& s) { Window(s, view); });
     table.Register(key + "/memset",
                    [size](benchmark::State& s) { WindowMemset(s, size.width, size.height); });
-    table.Add({.group = group,
-               .label = "desktop: one frame into a " + pixels + " window (" + size.how +
-                        "32-bit pixels)",
-               .caseName = key,
-               .limitName = key + "/memset",
-               .limitLabel = "memset of the window's " +
-                             std::to_string(size.width * size.height * 4 / 1000) + " kB"});
+    table.Add(
+        {.group = group,
+         .label = "desktop: one frame into a " + pixels + " window (" + size.how + "32-bit pixels)",
+         .caseName = key,
+         .limitName = key + "/memset",
+         .limitLabel = "memset of the window's " +
+                       std::to_string(size.width * size.height * 4 / 1000) + " kB"});
   }
 }
 

@@ -18,8 +18,8 @@ bool ManagerRuns(Display* display) {
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
   bool runs = false;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                         &type, &format, &count, &after, &data) == Success &&
+  if (XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) == Success &&
       data != nullptr && format == 32 && count == 1) {
     const Window supporting = *reinterpret_cast<Window*>(data);
     XWindowAttributes attributes{};
@@ -50,8 +50,8 @@ void SetFullScreen(SDL_Window* window, bool full) {
   SDL_Rect place = gWindowed;
   if (full && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &place) != 0) return;
   if (!full && (!wasFull || place.w <= 0 || place.h <= 0)) return;
-  XMoveResizeWindow(display, info.info.x11.window, place.x, place.y,
-                    static_cast<unsigned>(place.w), static_cast<unsigned>(place.h));
+  XMoveResizeWindow(display, info.info.x11.window, place.x, place.y, static_cast<unsigned>(place.w),
+                    static_cast<unsigned>(place.h));
   if (full) XRaiseWindow(display, info.info.x11.window);
   XFlush(display);
 }

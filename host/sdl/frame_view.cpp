@@ -20,9 +20,10 @@ FrameView Centred(int drawableWidth, int drawableHeight, int width, int height, 
 FrameView Filled(int drawableWidth, int drawableHeight) {
   const int width = std::min(drawableWidth, drawableHeight * screen::kWidth / screen::kHeight);
   const int height = width * screen::kHeight / screen::kWidth;
-  const int scale = width % screen::kWidth == 0 && height == width / screen::kWidth * screen::kHeight
-                        ? width / screen::kWidth
-                        : 0;
+  const int scale =
+      width % screen::kWidth == 0 && height == width / screen::kWidth * screen::kHeight
+          ? width / screen::kWidth
+          : 0;
   return Centred(drawableWidth, drawableHeight, width, height, scale);
 }
 

@@ -1,8 +1,8 @@
 // Writes rows of a frame, each pixel as a ready-made colour word, into a pixel buffer of any
 // layout (1 to 4 bytes a pixel, any pitch), scaled into a FrameView: nearest neighbour, by the
 // view's whole scale, or at any other size (shrunk or filled) with every frame pixel a block of
-// evenly spread widths, so that only the frame's own colours ever reach the buffer. Pure memory writes, no
-// SDL; the caller owns the buffer and makes sure the view lies inside it.
+// evenly spread widths, so that only the frame's own colours ever reach the buffer. Pure memory
+// writes, no SDL; the caller owns the buffer and makes sure the view lies inside it.
 #pragma once
 
 #include <array>

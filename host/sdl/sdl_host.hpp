@@ -9,11 +9,12 @@
 // window's destruction by another client. In screensaver mode the frames go into a window of
 // another program (xscreensaver's, or the root window), keys are not read and the pointer is
 // hidden. In full screen and in a foreign window the frame is fitted by a rule of its own
-// (frame_view.hpp: a whole scale up to a limit, or filled). Tones play on the default audio device, in step with show time;
-// with no device the show runs silent at the same pace. Where the only renderer would draw on the
-// CPU, there is none (and no GL is loaded to find that out: a child process asks): the frame is
-// written straight into the window's own pixels. Only the rows the machine reports changed, and
-// those using a colour the palette changed, are converted and sent to the display.
+// (frame_view.hpp: a whole scale up to a limit, or filled). Tones play on the default audio device,
+// in step with show time; with no device the show runs silent at the same pace. Where the only
+// renderer would draw on the CPU, there is none (and no GL is loaded to find that out: a child
+// process asks): the frame is written straight into the window's own pixels. Only the rows the
+// machine reports changed, and those using a colour the palette changed, are converted and sent to
+// the display.
 #pragma once
 
 #include <array>

@@ -138,25 +138,22 @@ TEST_F(ForeignWindowTest, ScaleAndFillPlaceASharpPictureAsAsked) {
     auto show = Start(argv);
     // Every frame pixel a block of one colour (FramePixel finds no mixed block on the box), the
     // window's colours the palette's 16 at most, and black outside the picture.
-    EXPECT_EQ(WaitForPicture(window, Deadline(seconds(10)),
-                             [&](const Screenshot& s) -> std::string {
-                               if (const std::string box = CheckOpeningBox(s, c.placement);
-                                   !box.empty())
-                                 return box;
-                               if (Colours(s) > 16) return std::to_string(Colours(s)) + " colours";
-                               const int w = c.placement.scale ? 640 * c.placement.scale
-                                                               : c.placement.width;
-                               const int h = c.placement.scale ? 480 * c.placement.scale
-                                                               : c.placement.height;
-                               for (int y = 0; y < s.height; ++y)
-                                 for (int x = 0; x < s.width; ++x) {
-                                   const bool inside = x >= c.placement.x &&
-                                                       x < c.placement.x + w &&
-                                                       y >= c.placement.y && y < c.placement.y + h;
-                                   if (!inside && s.at(x, y) != 0) return "a bar is not black";
-                                 }
-                               return "";
-                             }),
+    EXPECT_EQ(WaitForPicture(
+                  window, Deadline(seconds(10)),
+                  [&](const Screenshot& s) -> std::string {
+                    if (const std::string box = CheckOpeningBox(s, c.placement); !box.empty())
+                      return box;
+                    if (Colours(s) > 16) return std::to_string(Colours(s)) + " colours";
+                    const int w = c.placement.scale ? 640 * c.placement.scale : c.placement.width;
+                    const int h = c.placement.scale ? 480 * c.placement.scale : c.placement.height;
+                    for (int y = 0; y < s.height; ++y)
+                      for (int x = 0; x < s.width; ++x) {
+                        const bool inside = x >= c.placement.x && x < c.placement.x + w &&
+                                            y >= c.placement.y && y < c.placement.y + h;
+                        if (!inside && s.at(x, y) != 0) return "a bar is not black";
+                      }
+                    return "";
+                  }),
               "");
     Stop(*show);
     client_->DestroyWindow(window);
@@ -182,11 +179,10 @@ TEST_F(ForeignWindowTest, AWindowDestroyedAtAnyMomentEndsTheShowCleanly) {
     auto show = Start({"--window-id", Hex(window), "--seed", kQuickSeed});
     AwaitOwnCode(*show);
     if (!early) {
-      ASSERT_EQ(WaitForPicture(window, Deadline(seconds(10)),
-                               [](const Screenshot& s) {
-                                 return Lit(s) > 1000 ? "" : "not drawn yet";
-                               }),
-                "");
+      ASSERT_EQ(
+          WaitForPicture(window, Deadline(seconds(10)),
+                         [](const Screenshot& s) { return Lit(s) > 1000 ? "" : "not drawn yet"; }),
+          "");
     }
     usleep(static_cast<useconds_t>(delayMs) * 1000);
     if (withSignal) show->Signal(SIGTERM);
@@ -295,12 +291,11 @@ class SilentDisplay {
 TEST(StopSignals, ASigtermEndsTheShowAtOnceWhileTheDisplayHangs) {
   SilentDisplay silent;
   ASSERT_FALSE(silent.display().empty());
-  ChildProcess show({DRELVANOMIRA_BINARY},
-                    {{"DISPLAY", silent.display()},
-                     {"WAYLAND_DISPLAY", std::nullopt},
-                     {"SDL_VIDEODRIVER", std::nullopt},
-                     {"XSCREENSAVER_WINDOW", std::nullopt},
-                     {"SDL_AUDIODRIVER", "dummy"}});
+  ChildProcess show({DRELVANOMIRA_BINARY}, {{"DISPLAY", silent.display()},
+                                            {"WAYLAND_DISPLAY", std::nullopt},
+                                            {"SDL_VIDEODRIVER", std::nullopt},
+                                            {"XSCREENSAVER_WINDOW", std::nullopt},
+                                            {"SDL_AUDIODRIVER", "dummy"}});
   usleep(300'000);  // the probe is waiting for the display by now
   ASSERT_TRUE(show.Running());
   show.Signal(SIGTERM);

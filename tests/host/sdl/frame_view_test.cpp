@@ -63,7 +63,7 @@ TEST(FitFrame, FollowsItsRuleWholeUpToAScaleFilledOrWholeOnlyWhereThatCostsLittl
       {1024, 768, {Mode::Fill}, {0, 0, 1024, 768, 0}},
       {1920, 1080, {Mode::Fill}, {240, 0, 1440, 1080, 0}},
       {1366, 768, {Mode::Fill}, {171, 0, 1024, 768, 0}},
-      {1280, 1024, {Mode::Fill}, {0, 32, 1280, 960, 2}},  // filling is 2x exactly: whole
+      {1280, 1024, {Mode::Fill}, {0, 32, 1280, 960, 2}},   // filling is 2x exactly: whole
       {1000, 2000, {Mode::Fill}, {0, 625, 1000, 750, 0}},  // a tall screen: the width
       // Automatic: whole where its picture is at least 3/4 as wide as the filled one.
       {1920, 1080, {Mode::Auto}, {320, 60, 1280, 960, 2}},  // 1280 of 1440
@@ -87,7 +87,8 @@ TEST(FitFrame, AtAnyScaleEveryFramePixelIsABlockOfEvenlySpreadSizeAndEveryRowIsS
     const int least = view.width / screen::kWidth;
     int run = 0;
     for (int x = 0; x < view.width; ++x) {
-      const int c = SourceColumn(view, x), next = x + 1 < view.width ? SourceColumn(view, x + 1) : -1;
+      const int c = SourceColumn(view, x),
+                next = x + 1 < view.width ? SourceColumn(view, x + 1) : -1;
       ++run;
       if (next == c) continue;
       if (view.width >= screen::kWidth) {

@@ -72,10 +72,9 @@ XvfbServer::XvfbServer(const std::string& program, int width, int height) {
     char display[16];
     std::snprintf(display, sizeof display, ":%d", n);
     auto server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{
-            program, display, "-screen", "0",
-            std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten",
-            "tcp", "-displayfd", std::to_string(kDisplayFd)},
+        std::vector<std::string>{program, display, "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                 "-nolisten", "tcp", "-displayfd", std::to_string(kDisplayFd)},
         std::vector<ChildProcess::EnvChange>{}, kDisplayFd);
     const std::string said = server->ReadDisplayPipe(Deadline(std::chrono::seconds(10)), '\n');
     if (said == std::to_string(n) + "\n" && server->Running()) {
@@ -186,10 +185,10 @@ WindowId XClient::CreateWindow(int width, int height) {
 
 WindowId XClient::CreateInputOnlyWindow(int width, int height) {
   XSetWindowAttributes attributes{};
-  const Window window = XCreateWindow(
-      connection_->display, DefaultRootWindow(connection_->display), 0, 0,
-      static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, InputOnly,
-      CopyFromParent, 0, &attributes);
+  const Window window =
+      XCreateWindow(connection_->display, DefaultRootWindow(connection_->display), 0, 0,
+                    static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, InputOnly,
+                    CopyFromParent, 0, &attributes);
   XMapRaised(connection_->display, window);
   XSync(connection_->display, False);
   return window;

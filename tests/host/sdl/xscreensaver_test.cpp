@@ -78,8 +78,7 @@ class XscreensaverTest : public ShowWindowTest {
   }
 
   std::unique_ptr<ChildProcess> StartDaemon() {
-    return StartOnDisplay(AsDaemonUser({*daemon_, "-no-splash", "-log", log_}),
-                          {{"HOME", home_}});
+    return StartOnDisplay(AsDaemonUser({*daemon_, "-no-splash", "-log", log_}), {{"HOME", home_}});
   }
 
   // xscreensaver-command -activate or -deactivate; true when it said it was done.
@@ -108,14 +107,15 @@ class XscreensaverTest : public ShowWindowTest {
   // The `n`th launch of the hack (from 0), once the log has it: xscreensaver-gfx writes
   // `forked "PROGRAM ..." in pid N on window 0xW`.
   std::optional<Launch> WaitForLaunch(std::size_t n, const Deadline& deadline) const {
-    static const std::regex forked(R"(forked "[^"]*drelvanomira[^"]*" in pid (\d+) on window (0x[0-9a-f]+))");
+    static const std::regex forked(
+        R"(forked "[^"]*drelvanomira[^"]*" in pid (\d+) on window (0x[0-9a-f]+))");
     while (!deadline.Passed()) {
       const std::string log = Log();
       std::vector<Launch> launches;
       for (auto it = std::sregex_iterator(log.begin(), log.end(), forked);
            it != std::sregex_iterator(); ++it)
-        launches.push_back({static_cast<pid_t>(std::stol((*it)[1])),
-                            std::stoul((*it)[2].str(), nullptr, 16)});
+        launches.push_back(
+            {static_cast<pid_t>(std::stol((*it)[1])), std::stoul((*it)[2].str(), nullptr, 16)});
       if (launches.size() > n) return launches[n];
       usleep(20'000);
     }
