@@ -3,13 +3,11 @@
 #include "host/sdl/x_errors.hpp"
 
 #include <X11/Xlib.h>
-#include <X11/Xproto.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
 #include <cstdio>
-#include <cstring>
 
 #include "host/common/stop_signals.hpp"
 
@@ -22,34 +20,6 @@ std::atomic<bool> gReleasing{false};
 std::array<char, 200> gFault{};
 bool gHaveFault = false;
 
-// The core protocol's request names that matter here; others are given by number.
-const char* RequestName(int code) {
-  switch (code) {
-    case X_CreateWindow:
-      return "X_CreateWindow";
-    case X_ChangeWindowAttributes:
-      return "X_ChangeWindowAttributes";
-    case X_GetWindowAttributes:
-      return "X_GetWindowAttributes";
-    case X_MapWindow:
-      return "X_MapWindow";
-    case X_ConfigureWindow:
-      return "X_ConfigureWindow";
-    case X_GetGeometry:
-      return "X_GetGeometry";
-    case X_ChangeProperty:
-      return "X_ChangeProperty";
-    case X_CreateGC:
-      return "X_CreateGC";
-    case X_PutImage:
-      return "X_PutImage";
-    case X_GetImage:
-      return "X_GetImage";
-    default:
-      return nullptr;
-  }
-}
-
 int OnXError(Display* display, XErrorEvent* event) {
   const bool aboutWindow = event->resourceid == gWindow.load() &&
                            (event->error_code == BadWindow || event->error_code == BadDrawable ||
@@ -58,10 +28,15 @@ int OnXError(Display* display, XErrorEvent* event) {
   if (aboutWindow || gGone || gReleasing || gHaveFault) return 0;
   char name[80] = "";
   XGetErrorText(display, event->error_code, name, sizeof name);
-  char request[40];
-  if (const char* known = RequestName(event->request_code))
-    std::snprintf(request, sizeof request, "%s", known);
-  else
+  // A core request by its name from Xlib's error database, as Xlib's own handler names it; an
+  // extension's by its major and minor numbers.
+  char request[64] = "";
+  if (event->request_code < 128) {
+    char code[8];
+    std::snprintf(code, sizeof code, "%d", event->request_code);
+    XGetErrorDatabaseText(display, "XRequest", code, "", request, sizeof request);
+  }
+  if (request[0] == '\0')
     std::snprintf(request, sizeof request, "%d.%d", event->request_code, event->minor_code);
   std::snprintf(gFault.data(), gFault.size(), "X error %s in request %s on 0x%lx", name, request,
                 event->resourceid);

@@ -29,7 +29,8 @@ bool XWindowGone();
 void ReleasingXWindow();
 
 // The first X error that was not about the window going away, as one line
-// ("X error BadAccess ... in request X_ChangeWindowAttributes"); empty while there is none.
+// ("X error BadAccess (attempt to access private resource denied) in request
+// X_ChangeWindowAttributes on 0x200007"); empty while there is none.
 std::string XFault();
 
 }  // namespace sdlhost
