@@ -24,9 +24,10 @@ const char* const kPlayerHelp =
     "  --fullscreen      start in full screen\n"
     "  --scale N         the window's starting size: N times 640x480, 1 to 8; in full screen\n"
     "                    and in a foreign window, the largest whole scale up to N that fits\n"
-    "  --fill            fill the screen's height or width at 4:3, each pixel a sharp block of\n"
-    "                    evenly spread widths (the default in full screen and in a foreign\n"
-    "                    window where the largest whole scale would fill less than 3/4 of it)\n"
+    "  --fill            fill the window's or the screen's height or width at 4:3, each pixel\n"
+    "                    a sharp block of evenly spread widths (the default in full screen and\n"
+    "                    in a foreign window where the largest whole scale would be less than\n"
+    "                    3/4 as wide)\n"
     "  --mute            no sound\n"
     "  --volume PERCENT  the speaker's loudness, 0 to 100 (default 100, the show's usual level)\n"
     "  --seed N          seed the random generator with N (default: the start clock)\n"
@@ -58,7 +59,7 @@ const char* const kPlayerHelp =
     "  drelvanomira --fullscreen\n"
     "  drelvanomira --attract --loop --volume 30\n"
     "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\"\n"
-    "  drelvanomira -root      # as an xscreensaver hack";
+    "  drelvanomira --root     # as an xscreensaver hack";
 
 namespace {
 

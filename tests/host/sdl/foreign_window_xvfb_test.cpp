@@ -141,8 +141,7 @@ TEST_F(ForeignWindowTest, ScaleAndFillPlaceASharpPictureAsAsked) {
     EXPECT_EQ(WaitForPicture(
                   window, Deadline(seconds(10)),
                   [&](const Screenshot& s) -> std::string {
-                    if (const std::string box = CheckOpeningBox(s, c.placement); !box.empty())
-                      return box;
+                    if (std::string box = CheckOpeningBox(s, c.placement); !box.empty()) return box;
                     if (Colours(s) > 16) return std::to_string(Colours(s)) + " colours";
                     const int w = c.placement.scale ? 640 * c.placement.scale : c.placement.width;
                     const int h = c.placement.scale ? 480 * c.placement.scale : c.placement.height;
