@@ -75,9 +75,10 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
                  bytes);
 }
 
-// Rows at a scale that is not whole: each drawable pixel shows the frame pixel under its centre,
-// so every frame pixel is a block of one colour, its widths and heights differing by at most one
-// and spread evenly. Each frame row is converted once and the drawable rows it covers are copies.
+// Rows at a scale that is not whole: each drawable pixel shows the frame pixel at its place scaled
+// down to the frame (SourceColumn, SourceRow), so every frame pixel is a block of one colour, its
+// widths and heights differing by at most one and spread evenly. Each frame row is converted once
+// and the drawable rows it covers are copies of the first.
 void WriteAnyScaleRows(const screen::Framebuffer& frame, const PixelWords& colour,
                        const FrameView& view, int top, int bottom, const PixelBuffer& out) {
   const int bytes = out.bytesPerPixel;
