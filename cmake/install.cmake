@@ -24,7 +24,7 @@ endif()
 # The xscreensaver hack is the desktop show itself, linked where xscreensaver looks for hacks.
 if(DRELVANOMIRA_DESKTOP)
   file(RELATIVE_PATH hack_target /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
-       /prefix/${CMAKE_INSTALL_BINDIR}/drelvanomira)
+       /prefix/${DRELVANOMIRA_PROGRAM_DIR}/drelvanomira)
   file(MAKE_DIRECTORY ${gen}/xscreensaver)
   file(CREATE_LINK ${hack_target} ${gen}/xscreensaver/drelvanomira SYMBOLIC)
   install(FILES ${gen}/xscreensaver/drelvanomira
