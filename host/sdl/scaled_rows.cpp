@@ -82,28 +82,31 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
 void WriteAnyScaleRows(const screen::Framebuffer& frame, const PixelWords& colour,
                        const FrameView& view, int top, int bottom, const PixelBuffer& out) {
   const int bytes = out.bytesPerPixel;
-  std::vector<std::uint16_t> column(static_cast<std::size_t>(view.width));
-  for (int x = 0; x < view.width; ++x)
+  const int width = view.width;
+  std::vector<std::uint16_t> column(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
     column[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(SourceColumn(view, x));
+  // A row is made in `line`, which stays in the cache, and copied out whole: wide stores into
+  // the window's memory rather than one a pixel.
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
   std::array<std::uint32_t, screen::kWidth> words;
-  const std::size_t rowBytes = static_cast<std::size_t>(view.width) * bytes;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bytes;
   top = std::max(top, 0);
   bottom = std::min(bottom, screen::kHeight);
   for (int y = top; y < bottom; ++y) {
     const auto [first, last] = ShownRows(view, y, y + 1);
     if (first == last) continue;  // shrunk: this frame row is not shown
     ConvertRow(FrameRow(frame, y), colour, words.data());
-    std::uint8_t* row = BufferRow(out, first, view.x);
-    if (bytes == 4) {
-      auto* pixel = reinterpret_cast<std::uint32_t*>(row);
-      for (int x = 0; x < view.width; ++x) pixel[x] = words[column[static_cast<std::size_t>(x)]];
-    } else {
-      for (int x = 0; x < view.width; ++x)
-        StorePixel(row + static_cast<std::ptrdiff_t>(x) * bytes,
-                   words[column[static_cast<std::size_t>(x)]], bytes);
+    for (std::size_t x = 0; x < line.size(); ++x) line[x] = words[column[x]];
+    for (int r = first; r < last; ++r) {
+      std::uint8_t* row = BufferRow(out, r, view.x);
+      if (bytes == 4) {
+        std::memcpy(row, line.data(), rowBytes);
+      } else {
+        for (std::size_t x = 0; x < line.size(); ++x)
+          StorePixel(row + static_cast<std::ptrdiff_t>(x) * bytes, line[x], bytes);
+      }
     }
-    for (int copy = first + 1; copy < last; ++copy)
-      std::memcpy(BufferRow(out, copy, view.x), row, rowBytes);
   }
 }
 
