@@ -4,9 +4,11 @@
 #include "host/sdl/renderer_probe.hpp"
 
 #include <SDL.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <optional>
 
 #include "host/common/child_process.hpp"
@@ -21,7 +23,11 @@ constexpr auto kLongestWait = std::chrono::seconds(5);
 // How often the wait looks for a stop signal.
 constexpr auto kSignalLook = std::chrono::milliseconds(10);
 
-[[noreturn]] void Probe() {
+[[noreturn]] void Probe(pid_t parent) {
+  // A probe that hangs (on a display that never answers) ends with the show, however the show
+  // ends: even SIGKILL leaves no probe behind.
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != parent) _exit(kFailed);  // the show ended before the line above
   // The child leaves without SDL_Quit or exit handlers: it shares nothing the parent needs.
   if (SDL_Init(SDL_INIT_VIDEO) != 0) _exit(kFailed);
   SDL_Window* window = SDL_CreateWindow("", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
@@ -35,7 +41,9 @@ constexpr auto kSignalLook = std::chrono::milliseconds(10);
 
 RendererKind ProbeRenderer() {
   hostcommon::ChildProcess probe;
-  if (!probe.Fork(Probe)) return RendererKind::Unknown;
+  static pid_t parent;  // the forked body takes no arguments
+  parent = getpid();
+  if (!probe.Fork([] { Probe(parent); })) return RendererKind::Unknown;
   // A probe still running at the deadline, or when a stop signal comes, is killed and reaped as
   // `probe` goes.
   const auto deadline = std::chrono::steady_clock::now() + kLongestWait;

@@ -302,5 +302,33 @@ TEST(StopSignals, ASigtermEndsTheShowAtOnceWhileTheDisplayHangs) {
   EXPECT_EQ(show.WaitExit(Deadline(seconds(1))), 0);
 }
 
+// Whether process `pid` is still there (a zombie counts as gone).
+bool Alive(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("State:", 0) == 0) return line.find('Z') == std::string::npos;
+  return false;
+}
+
+TEST(StopSignals, AHungRendererProbeEndsWithTheShowEvenWhenTheShowIsKilled) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty());
+  ChildProcess show({DRELVANOMIRA_BINARY}, {{"DISPLAY", silent.display()},
+                                            {"WAYLAND_DISPLAY", std::nullopt},
+                                            {"SDL_VIDEODRIVER", std::nullopt},
+                                            {"SDL_AUDIODRIVER", "dummy"}});
+  usleep(300'000);
+  // The probe is the show's one child, waiting for the display.
+  std::ifstream children("/proc/" + std::to_string(show.pid()) + "/task/" +
+                         std::to_string(show.pid()) + "/children");
+  pid_t probe = 0;
+  ASSERT_TRUE(children >> probe) << "no probe";
+  show.Signal(SIGKILL);
+  show.WaitExit(Deadline(seconds(1)));
+  const Deadline gone(seconds(2));
+  while (Alive(probe) && !gone.Passed()) usleep(10'000);
+  EXPECT_FALSE(Alive(probe)) << "the probe " << probe << " outlived the show";
+}
+
 }  // namespace
 }  // namespace desktoptest
