@@ -37,10 +37,11 @@ configure: test-deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only the show and the capture tool: no tests are configured or built.
+# The show and the capture tool, with all else `cmake --install` installs (the manual pages,
+# when scdoc is there): no tests are configured or built.
 run: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
-	@cmake --build $(BUILD) --target drelvanomira drelvanomira-capture -j $(JOBS)
+	@cmake --build $(BUILD) --target installed-files -j $(JOBS)
 	./$(BUILD)/app/drelvanomira
 
 # The web page's test opens the page that `make web` builds.

@@ -1,10 +1,11 @@
 // drelvanomira: the show in a desktop window, or (screensaver mode) in a window of another
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
-// bad option need none, nor a moment (--at) after the show's end, found by a replay. Exit status
-// 0 when the show ends or is stopped (window closed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no
-// display is available; 2 for a bad option. Without an audio device the show runs silent, and
-// says so once.
+// bad option need none, nor a moment (--at) after the show's end, found by a replay. The stop
+// signals are caught from the first instruction. Exit status 0 when the show ends or is stopped
+// (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no display or no
+// window to draw in is available, or an X error ended the show; 2 for a bad option. Without an
+// audio device the show runs silent, and says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
 #include "host/sdl/x11_window.hpp"
+#include "host/sdl/x_errors.hpp"
 #include "icon/icon_art.hpp"
 #include "screen/machine.hpp"
 #include "show/run_show.hpp"
@@ -46,8 +48,9 @@ std::string OneLine(std::string text) {
 }
 
 // The window to draw into in screensaver mode: --window-id, else XSCREENSAVER_WINDOW (which
-// xscreensaver sets for its hacks, also with -root), else with --root the root window. Nothing
-// when it is not screensaver mode. False, with `error` saying why, when the window is bad.
+// xscreensaver sets for its hacks, also with -root), else with --root the root window; a window
+// given wins over --root, as a settings dialog's preview passes both. Nothing when it is not
+// screensaver mode. False, with `error` saying why, when the window is bad.
 bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned long>& window,
                    std::string& error) {
   window = options.windowId;
@@ -64,7 +67,7 @@ bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned
     window = sdlhost::RootWindowId(error);
     if (!window) return false;
   }
-  return !window || sdlhost::XWindowExists(*window, error);
+  return !window || sdlhost::XWindowDrawable(*window, error);
 }
 
 sdlhost::WindowSettings Settings(const sdlhost::PlayerOptions& options,
@@ -72,6 +75,16 @@ sdlhost::WindowSettings Settings(const sdlhost::PlayerOptions& options,
   sdlhost::WindowSettings settings;
   settings.fullScreen = options.fullScreen;
   settings.scale = options.scale;
+  // The own window keeps its whole scale unless --fill; full screen and a foreign window take the
+  // whole scale up to --scale, or filled, or by default whole only where that costs little.
+  using Mode = sdlhost::FitRule::Mode;
+  settings.windowFit = {options.fill ? Mode::Fill : Mode::Whole};
+  if (options.fill)
+    settings.fullFit = {Mode::Fill};
+  else if (options.scale)
+    settings.fullFit = {Mode::Whole, *options.scale};
+  else
+    settings.fullFit = {Mode::Auto};
   settings.foreignWindow = foreignWindow;
   // A screensaver is silent unless a volume is asked for.
   const int volume = options.volume.value_or(foreignWindow ? 0 : 100);
@@ -116,7 +129,7 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
           hostcommon::ShowStart start, bool attract, bool loop) {
   screen::ShowTime at = options.at.value_or(0);
   for (;;) {
-    host.BeginShow(at);
+    host.BeginShow(at, attract);
     hostcommon::MomentHost replay(host, ShowMoment(options, start, attract, at));
     replay.StopWhen(hostcommon::StopRequested);
     at = 0;
@@ -138,6 +151,7 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
 }  // namespace
 
 int main(int argc, char** argv) {
+  sdlhost::CatchStopSignals();
   std::string error;
   const auto options =
       sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -153,6 +167,7 @@ int main(int argc, char** argv) {
     std::printf("drelvanomira %s\n", drelvanomira::kVersion);
     return 0;
   }
+  if (hostcommon::StopRequested()) return 0;
   std::optional<unsigned long> foreignWindow;
   if (!ForeignWindow(*options, foreignWindow, error)) {
     std::fprintf(stderr, "drelvanomira: %s\n", OneLine(error).c_str());
@@ -172,6 +187,8 @@ int main(int argc, char** argv) {
     }
   }
   const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
+  // Stopped while the display was opened, or the window went while it was taken: a clean end.
+  if (!host && (hostcommon::StopRequested() || sdlhost::XWindowGone())) return 0;
   if (!host) {
     std::fprintf(stderr,
                  "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
@@ -185,5 +202,9 @@ int main(int argc, char** argv) {
   }
   SetWindowIcon(*host);
   Play(*host, *options, start, attract, options->loop || screensaver);
+  if (const std::string fault = sdlhost::XFault(); !fault.empty()) {
+    std::fprintf(stderr, "drelvanomira: %s\n", fault.c_str());
+    return 1;
+  }
   return 0;
 }

@@ -24,7 +24,7 @@ endif()
 # The xscreensaver hack is the desktop show itself, linked where xscreensaver looks for hacks.
 if(DRELVANOMIRA_DESKTOP)
   file(RELATIVE_PATH hack_target /prefix/${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver
-       /prefix/${CMAKE_INSTALL_BINDIR}/drelvanomira)
+       /prefix/${DRELVANOMIRA_PROGRAM_DIR}/drelvanomira)
   file(MAKE_DIRECTORY ${gen}/xscreensaver)
   file(CREATE_LINK ${hack_target} ${gen}/xscreensaver/drelvanomira SYMBOLIC)
   install(FILES ${gen}/xscreensaver/drelvanomira
@@ -56,6 +56,15 @@ if(SCDOC)
 else()
   message(STATUS "scdoc not found: the manual pages are not built (apt-get install scdoc)")
 endif()
+
+# Everything built that `cmake --install` installs: `make run` builds this target, so that the
+# README's install line works on a tree built that way.
+add_custom_target(installed-files)
+foreach(built drelvanomira drelvanomira-capture manpages)
+  if(TARGET ${built})
+    add_dependencies(installed-files ${built})
+  endif()
+endforeach()
 
 # `make icons`: draws the icons again from the show's art into dist/icons (committed).
 if(TARGET drelvanomira-icons)

@@ -2,9 +2,11 @@
 # Installs the Debian packages a task needs; only missing packages are installed, with apt-get
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
-#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the web page's tools and
-#          the manual pages' and validators' tools (the install test checks what it installs),
-#          and ffmpeg for the video tests, giflib and gifsicle, the GIF tests' two decoders
+#   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the real programs the
+#          show lives in (the xscreensaver daemon, the openbox window manager), the web page's
+#          tools and the manual pages' and validators' tools (the install test checks what it
+#          installs), ffmpeg for the video tests, and giflib and gifsicle, the GIF tests' two
+#          decoders
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
@@ -15,7 +17,7 @@
 set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
-TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle"
+TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
 WEB="emscripten chromium terser"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"

@@ -6,7 +6,7 @@
 namespace hostcommon {
 namespace {
 
-constexpr std::array<Gloss, 7> kGlosses = {{
+constexpr std::array<Gloss, 8> kGlosses = {{
     {Gloss::Kind::Line, "O dabar, silpnu nervu zmonems geriau butu pasitraukti nuo ekrano...",
      "And now, people with weak nerves had better step away from the screen..."},
     {Gloss::Kind::Line, "Niekuo nepasitikekite...che...", "Trust nothing... heh..."},
@@ -17,6 +17,8 @@ constexpr std::array<Gloss, 7> kGlosses = {{
      "(the 1st part of the cycle \"Drelvanomira\")"},
     {Gloss::Kind::Sound, "[kaukia sirena]", "[siren wailing]"},
     {Gloss::Kind::Title, "Drelvanomira (pauzė)", "Drelvanomira (paused)"},
+    {Gloss::Kind::Title, "Drelvanomira (paspauskite bet kurį klavišą)",
+     "Drelvanomira (press any key)"},
 }};
 
 }  // namespace
@@ -31,6 +33,10 @@ const Gloss& SoundGloss() {
 
 const Gloss& PausedTitleGloss() {
   return kGlosses[6];
+}
+
+const Gloss& WaitingTitleGloss() {
+  return kGlosses[7];
 }
 
 }  // namespace hostcommon

@@ -22,7 +22,7 @@ struct Gloss {
   std::string_view english;
 };
 
-// Every gloss: the show's lines in the order they first appear, the sound, then the title.
+// Every gloss: the show's lines in the order they first appear, the sound, then the titles.
 std::span<const Gloss> Glosses();
 
 // The gloss of the speaker's sound.
@@ -30,6 +30,9 @@ const Gloss& SoundGloss();
 
 // The gloss of the paused window's title.
 const Gloss& PausedTitleGloss();
+
+// The gloss of the window's title while the show waits for a key with nothing moving.
+const Gloss& WaitingTitleGloss();
 
 // The languages a caption is written in: their ISO 639-2 codes (ffmpeg's and the containers'
 // language tags) and BCP 47 tags (the web's and WebVTT files' own).

@@ -8,21 +8,26 @@
 namespace sdlhost {
 
 const char* const kPlayerUsage =
-    "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
-    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS] [--attract]\n"
-    "                    [--loop] [--window-id ID | --root] [--shot-dir DIR]\n"
+    "usage: drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT]\n"
+    "                    [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS]\n"
+    "                    [--attract] [--loop] [--window-id ID] [--root] [--shot-dir DIR]\n"
     "       drelvanomira --help | --version";
 
 const char* const kPlayerHelp =
-    "usage: drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]\n"
-    "                    [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS] [--attract]\n"
-    "                    [--loop] [--window-id ID | --root] [--shot-dir DIR]\n"
+    "usage: drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT]\n"
+    "                    [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS]\n"
+    "                    [--attract] [--loop] [--window-id ID] [--root] [--shot-dir DIR]\n"
     "       drelvanomira --help | --version\n"
     "\n"
     "Plays the show in a window, at the pace of its own show time.\n"
     "\n"
     "  --fullscreen      start in full screen\n"
-    "  --scale N         the window's starting size: N times 640x480, 1 to 8\n"
+    "  --scale N         the window's starting size: N times 640x480, 1 to 8; in full screen\n"
+    "                    and in a foreign window, the largest whole scale up to N that fits\n"
+    "  --fill            fill the window's or the screen's height or width at 4:3, each pixel\n"
+    "                    a sharp block of evenly spread widths (the default in full screen and\n"
+    "                    in a foreign window where the largest whole scale would be less than\n"
+    "                    3/4 as wide)\n"
     "  --mute            no sound\n"
     "  --volume PERCENT  the speaker's loudness, 0 to 100 (default 100, the show's usual level)\n"
     "  --seed N          seed the random generator with N (default: the start clock)\n"
@@ -38,25 +43,27 @@ const char* const kPlayerHelp =
     "  --loop            when the show ends, a new one starts with the next seed\n"
     "  --window-id ID    draw into the X window ID (decimal or 0x hexadecimal): screensaver\n"
     "                    mode, as with XSCREENSAVER_WINDOW set\n"
-    "  --root            draw into the root window: screensaver mode\n"
+    "  --root            draw into the root window: screensaver mode (a window given by\n"
+    "                    --window-id or XSCREENSAVER_WINDOW is drawn into instead)\n"
     "  --shot-dir DIR    the folder F12 saves pictures in (default: the XDG pictures folder,\n"
     "                    else the home folder)\n"
     "\n"
     "Screensaver mode implies --attract --loop, hides the pointer, reads no keys, is silent\n"
-    "unless --volume is given and ends with status 0 on SIGTERM. Every option is also accepted\n"
-    "with one dash (-root, -window-id 0x...).\n"
+    "unless --volume is given and ends with status 0 on SIGTERM or when its window goes away.\n"
+    "Every option is also accepted with one dash (-root, -window-id 0x...).\n"
     "\n"
-    "Keys of the window, never typed into the show: Pause pauses and resumes, F12 saves the\n"
-    "frame on screen as a PNG, Alt+Enter and F11 toggle full screen.\n"
+    "Keys of the window, never typed into the show: Ctrl+Q quits, Pause pauses and resumes,\n"
+    "F12 saves the frame on screen as a PNG, Alt+Enter and F11 toggle full screen.\n"
     "\n"
-    "Exit status: 0 the show ended or was stopped, 1 no display is available, 2 bad arguments.\n"
+    "Exit status: 0 the show ended or was stopped, 1 no display or no such window is available\n"
+    "(or the X display failed), 2 bad arguments.\n"
     "\n"
     "Examples:\n"
     "  drelvanomira --fullscreen\n"
     "  drelvanomira --attract --loop --volume 30\n"
     "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\"\n"
     "  drelvanomira --seed 7 --clock 12:00:00.00 --keys \"4:Esc 14:Esc\" --at 9.5\n"
-    "  drelvanomira -root      # as an xscreensaver hack";
+    "  drelvanomira --root     # as an xscreensaver hack";
 
 namespace {
 
@@ -68,6 +75,7 @@ std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
       hostcommon::FlagOption("fullscreen", o.fullScreen),
       hostcommon::WholeOption("scale", "N", 1, kMaxScale, "is not a whole scale from 1 to 8",
                               o.scale, true),
+      hostcommon::FlagOption("fill", o.fill),
       hostcommon::FlagOption("mute", o.mute),
       hostcommon::WholeOption("volume", "PERCENT", 0, 100,
                               "is not a whole percentage from 0 to 100", o.volume, true),
@@ -119,8 +127,6 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
   PlayerOptions options;
   const hostcommon::OptionWords words = hostcommon::ParseOptions(PlayerOptionTable(options), args);
   error = words.fault;
-  if (error.empty() && options.windowId && options.root)
-    error = "--window-id and --root name two windows: give one";
   if (!error.empty()) return std::nullopt;
   options.help = words.help;
   return options;

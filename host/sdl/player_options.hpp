@@ -1,10 +1,11 @@
 // The desktop show's command line:
-//   drelvanomira [--fullscreen] [--scale N] [--mute] [--volume PERCENT] [--seed N]
+//   drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT] [--seed N]
 //                [--clock HH:MM:SS.hh] [--keys "T:KEY ..."] [--at SECONDS] [--attract]
-//                [--loop] [--window-id ID | --root] [--shot-dir DIR]
+//                [--loop] [--window-id ID] [--root] [--shot-dir DIR]
 // Every option is also accepted with a single dash (-root, -window-id 0x...), as screensaver
-// daemons pass them, and as --name=value. Parsing needs no display: the window is opened only
-// once the words are known to be good.
+// daemons pass them, and as --name=value. A settings dialog's preview passes --root and
+// --window-id together: the window given is drawn into. Parsing needs no display: the window is
+// opened only once the words are known to be good.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,7 @@ namespace sdlhost {
 struct PlayerOptions {
   bool fullScreen = false;
   std::optional<int> scale;  // the window's starting whole scale, 1..8
+  bool fill = false;         // fill the screen at 4:3 with a scale that need not be whole
   bool mute = false;
   std::optional<int> volume;  // percent, 0..100
   std::optional<std::int64_t> seed;
@@ -28,7 +30,7 @@ struct PlayerOptions {
   bool attract = false;
   bool loop = false;
   std::optional<unsigned long> windowId;  // an X window to draw into
-  bool root = false;
+  bool root = false;                      // the root window, unless a window is given
   std::optional<std::string> shotDir;
   bool help = false;
   bool version = false;
@@ -44,7 +46,7 @@ std::optional<PlayerOptions> ParsePlayerOptions(const std::vector<std::string>& 
                                                 std::string& error);
 
 // An X window id as xscreensaver writes it: decimal, or hexadecimal after 0x; nullopt when the
-// text is neither or the id is 0.
+// text is neither or the id is 0. Whether it fits an X id is the window check's (x11_window.hpp).
 std::optional<unsigned long> ParseWindowId(const std::string& text);
 
 }  // namespace sdlhost

@@ -3,7 +3,7 @@
 // the CPU (llvmpipe and the like), leave its libraries and worker threads here for good, tens of
 // megabytes that the window surface never uses. Call after SDL's hints are set and before
 // SDL_Init: the child inherits the hints, starts SDL's video, makes a hidden window and its
-// renderer, and says what it got in its exit status.
+// renderer, and says what it got in its exit status. A stop signal ends the wait at once.
 #pragma once
 
 namespace sdlhost {

@@ -1,12 +1,14 @@
 // Frame rows scaled into a pixel buffer: a fast path for 32-bit pixels at a whole scale (the row
 // looked up 16 pixels at a time by the machine's byte-shuffle conversion where the processor has
-// it, widened, then copied for the other buffer rows), one plain loop for everything else.
+// it, widened, then copied for the other buffer rows), one plain loop for other pixel sizes, and
+// a column map for scales that are not whole.
 #include "host/sdl/scaled_rows.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "screen/frame_rgba_detail.hpp"
 
@@ -73,6 +75,41 @@ void WriteWholeRow(const std::uint8_t* in, const PixelWords& colour, int scale, 
                  bytes);
 }
 
+// Rows at a scale that is not whole: each drawable pixel shows the frame pixel at its place scaled
+// down to the frame (SourceColumn, SourceRow), so every frame pixel is a block of one colour, its
+// widths and heights differing by at most one and spread evenly. Each frame row is converted once
+// and the drawable rows it covers are copies of the first.
+void WriteAnyScaleRows(const screen::Framebuffer& frame, const PixelWords& colour,
+                       const FrameView& view, int top, int bottom, const PixelBuffer& out) {
+  const int bytes = out.bytesPerPixel;
+  const int width = view.width;
+  std::vector<std::uint16_t> column(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x)
+    column[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(SourceColumn(view, x));
+  // A row is made in `line`, which stays in the cache, and copied out whole: wide stores into
+  // the window's memory rather than one a pixel.
+  std::vector<std::uint32_t> line(static_cast<std::size_t>(width));
+  std::array<std::uint32_t, screen::kWidth> words;
+  const std::size_t rowBytes = static_cast<std::size_t>(width) * bytes;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, screen::kHeight);
+  for (int y = top; y < bottom; ++y) {
+    const auto [first, last] = ShownRows(view, y, y + 1);
+    if (first == last) continue;  // shrunk: this frame row is not shown
+    ConvertRow(FrameRow(frame, y), colour, words.data());
+    for (std::size_t x = 0; x < line.size(); ++x) line[x] = words[column[x]];
+    for (int r = first; r < last; ++r) {
+      std::uint8_t* row = BufferRow(out, r, view.x);
+      if (bytes == 4) {
+        std::memcpy(row, line.data(), rowBytes);
+      } else {
+        for (std::size_t x = 0; x < line.size(); ++x)
+          StorePixel(row + static_cast<std::ptrdiff_t>(x) * bytes, line[x], bytes);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out) {
@@ -89,14 +126,7 @@ void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
   const int bytes = out.bytesPerPixel;
   if (view.width <= 0 || view.height <= 0) return;
   if (view.scale == 0) {
-    // Shrunk: each buffer pixel takes the frame pixel nearest its place.
-    for (int y = 0; y < view.height; ++y) {
-      const std::uint8_t* in = FrameRow(frame, y * screen::kHeight / view.height);
-      std::uint8_t* row = BufferRow(out, view.y + y, view.x);
-      for (int x = 0; x < view.width; ++x)
-        StorePixel(row + static_cast<std::ptrdiff_t>(x) * bytes,
-                   colour[in[x * screen::kWidth / view.width] & 15], bytes);
-    }
+    WriteAnyScaleRows(frame, colour, view, top, bottom, out);
     return;
   }
   const int s = view.scale;

@@ -1,7 +1,8 @@
 // Writes rows of a frame, each pixel as a ready-made colour word, into a pixel buffer of any
 // layout (1 to 4 bytes a pixel, any pitch), scaled into a FrameView: nearest neighbour, by the
-// view's whole scale, or shrunk when the view is smaller than one frame. Pure memory writes, no
-// SDL; the caller owns the buffer and makes sure the view lies inside it.
+// view's whole scale, or at any other size (shrunk or filled) with every frame pixel a block of
+// evenly spread widths, so that only the frame's own colours ever reach the buffer. Pure memory
+// writes, no SDL; the caller owns the buffer and makes sure the view lies inside it.
 #pragma once
 
 #include <array>
@@ -25,9 +26,9 @@ using PixelWords = std::array<std::uint32_t, screen::kAttributes>;
 // byte-shuffle conversion where the processor has it.
 void ConvertRow(const std::uint8_t* in, const PixelWords& colour, std::uint32_t* out);
 
-// Writes frame rows [top, bottom) where `view` places them in `out`. At a whole scale that is
-// rows [view.y + top * scale, view.y + bottom * scale); a shrunk view (scale 0) is always written
-// whole, whatever rows are asked for. Nothing outside the view is touched.
+// Writes frame rows [top, bottom) where `view` places them in `out`: the buffer rows
+// ShownRows(view, top, bottom), which at a whole scale are [view.y + top * scale,
+// view.y + bottom * scale). Nothing outside the view is touched.
 void WriteScaledRows(const screen::Framebuffer& frame, const PixelWords& colour,
                      const FrameView& view, int top, int bottom, const PixelBuffer& out);
 

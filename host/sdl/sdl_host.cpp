@@ -19,6 +19,7 @@
 #include "host/common/glosses.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/event_wait.hpp"
+#include "host/sdl/bare_full_screen.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/renderer_choice.hpp"
@@ -26,14 +27,15 @@
 #include "host/sdl/scaled_rows.hpp"
 #include "host/sdl/shot_file.hpp"
 #include "host/sdl/x11_present.hpp"
+#include "host/sdl/window_end.hpp"
 #include "host/sdl/x11_window.hpp"
+#include "host/sdl/x_errors.hpp"
 #include "screen/palette.hpp"
 #include "screen/pixel_table.hpp"
 
 namespace sdlhost {
 namespace {
 
-constexpr const char* kTitle = "Drelvanomira";
 // Changed rows this close together are sent as one rectangle: each costs a request to the display.
 constexpr int kRowGap = 8;
 using WallClock = AudioOut::WallClock;
@@ -94,6 +96,9 @@ SDL_PixelFormat* TextureFormat(SDL_Texture* texture) {
 // renderer it gets; false (SDL shut down) with `error` saying why otherwise.
 bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class is the one the desktop entry names (StartupWMClass), whatever the
+  // program file is called; a class the user chose stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "drelvanomira", 0);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -106,6 +111,11 @@ bool StartVideo(bool x11, RendererKind& kind, std::string& error) {
            std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
   kind = ProbeRenderer();
+  // Stopped while the probe ran: the display may be the reason it hung, so it is not opened.
+  if (hostcommon::StopRequested()) {
+    error = "stopped";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return false;
@@ -188,12 +198,19 @@ bool ChooseDrawing(SDL_Window* window, RendererKind kind, Drawing& drawing, std:
 
 }  // namespace
 
-std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+void CatchStopSignals() {
   // A hang-up or a quit from the terminal ends the show as SIGTERM does; a closed pipe is not a
   // reason to die.
   hostcommon::InstallStopSignals({SIGINT, SIGTERM, SIGHUP, SIGQUIT});
   std::signal(SIGPIPE, SIG_IGN);
+}
+
+std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::string& error) {
+  // Before SDL opens its display, so that SDL's own X error handler passes errors on to ours.
+  CatchXErrors();
   RendererKind kind = RendererKind::Unknown;
+  // A foreign window may go while SDL takes it: errors about it then mean it has gone.
+  if (settings.foreignWindow) DrawInto(*settings.foreignWindow);
   if (!StartVideo(settings.foreignWindow.has_value(), kind, error)) return nullptr;
   SDL_Window* window = MakeWindow(settings);
   if (window == nullptr) {
@@ -214,7 +231,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
     // Set up before it is shown: the window appears as it stays, at its size and place.
     SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
     if (settings.fullScreen) {
-      SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      SetFullScreen(window, true);
       SDL_ShowCursor(SDL_DISABLE);
     }
     SDL_ShowWindow(window);
@@ -225,6 +242,9 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   host->screensaver_ = screensaver;
   if (drawing.renderer == nullptr) host->presenter_ = XSurfacePresenter::For(window);
   host->events_ = EventWait(window);
+  host->windowFit_ = settings.windowFit;
+  host->fullFit_ = settings.fullFit;
+  host->windowEnd_ = WindowEnd::Watch(window, screensaver);
   if (screensaver) host->foreignSize_ = ForeignWindowSize::Watch(*settings.foreignWindow);
   host->shotFolder_ = settings.shotFolder;
   if (settings.sound) {
@@ -236,13 +256,15 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, std::stri
   return host;
 }
 
-void SdlHost::BeginShow(screen::ShowTime from) {
+void SdlHost::BeginShow(screen::ShowTime from, bool playsItself) {
   const bool paused = pacer_.paused();
   pacer_ = Pacer();
   lastLook_ = nextLook_ = 0;
   keyboard_ = nullptr;  // the new show's machine hands its own
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
   if (audio_) audio_->Restart(from);
+  waitHint_.NewShow();
+  playsItself_ = playsItself;
 }
 
 void SdlHost::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
@@ -291,6 +313,7 @@ SdlHost::SdlHost(SDL_Window* window, SDL_Renderer* renderer, SDL_Texture* textur
       format_(texture ? TextureFormat(texture) : nullptr) {}
 
 SdlHost::~SdlHost() {
+  ReleasingXWindow();  // the window may be gone already: nothing said about it matters now
   audio_.reset();
   presenter_.reset();  // its graphics context lives on SDL's display connection
   if (format_) SDL_FreeFormat(format_);
@@ -330,6 +353,7 @@ bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   const Pacer::Nanos ahead = pacer_.WallAt(now) - wall;
   lastLook_ = now;
   nextLook_ = now + std::clamp(kRunAhead - ahead, Pacer::Nanos{0}, kPumpInterval);
+  ShowWaitHint(now);
   return !closed_ && !hostcommon::StopRequested();
 }
 
@@ -372,6 +396,7 @@ void SdlHost::Pump(screen::Keyboard& keyboard) {
       outcome.redraw = true;
     }
   }
+  if (windowEnd_ && windowEnd_->Ended()) closed_ = true;
   if (outcome.toggles % 2 == 1 && !closed_) {
     ToggleFullScreen();
     outcome.redraw = true;
@@ -416,6 +441,9 @@ void SdlHost::OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboa
     case KeyPress::Action::Screenshot:
       if (!again) SaveShot();
       break;
+    case KeyPress::Action::Quit:
+      closed_ = true;
+      break;
     case KeyPress::Action::Ignore:
       break;
   }
@@ -434,6 +462,7 @@ void SdlHost::Present(const screen::Frame& frame) {
   // differ, and rows that use a colour the palette changed.
   redraw_ = kept_.Take(frame);
   if (redraw_.Empty()) return;  // nothing on the screen changes
+  waitHint_.Moved(frame.time);
   haveFrame_ = true;
   changedRows_.clear();
   redraw_.ForEachRun([this](int top, int bottom) {
@@ -503,7 +532,7 @@ void SdlHost::DrawOnSurface(bool resend) {
     send({&everything, 1});  // the canvas still holds the picture
     return;
   }
-  const FrameView view = FitFrame(surface->w, surface->h);
+  const FrameView view = View(surface->w, surface->h);
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (whole || !haveFrame_) {
     // The bars only: the frame covers the rest.
@@ -525,7 +554,7 @@ void SdlHost::DrawOnSurface(bool resend) {
   });
   const PixelBuffer out{static_cast<std::uint8_t*>(canvas->pixels), canvas->pitch,
                         canvas->format->BytesPerPixel};
-  if (haveFrame_ && (whole || view.scale == 0)) {
+  if (haveFrame_ && whole) {
     WriteScaledRows(kept_.pixels(), colour, view, 0, screen::kHeight, out);
   } else if (haveFrame_) {
     redraw_.ForEachRun([&](int top, int bottom) {
@@ -533,7 +562,7 @@ void SdlHost::DrawOnSurface(bool resend) {
     });
   }
   if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
-  if (whole || view.scale == 0) {
+  if (whole) {
     send({&everything, 1});
     surface_ = surface;
     surfacePixels_ = surface->pixels;
@@ -543,8 +572,10 @@ void SdlHost::DrawOnSurface(bool resend) {
     return;
   }
   rects_.clear();
-  for (const auto& [top, bottom] : changedRows_)
-    rects_.push_back({view.x, view.y + top * view.scale, view.width, (bottom - top) * view.scale});
+  for (const auto& [top, bottom] : changedRows_) {
+    const auto [first, last] = ShownRows(view, top, bottom);
+    if (last > first) rects_.push_back({view.x, first, view.width, last - first});
+  }
   send(rects_);
 }
 
@@ -552,7 +583,7 @@ void SdlHost::Render() {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return;
   int width = 0, height = 0;
   SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const FrameView view = FitFrame(width, height);
+  const FrameView view = View(width, height);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   if (haveFrame_ && view.width > 0) {
     // The bars only: the frame covers the rest.
@@ -571,10 +602,22 @@ void SdlHost::Render() {
   SDL_RenderPresent(renderer_);
 }
 
+void SdlHost::ShowWaitHint(screen::ShowTime now) {
+  // A screensaver has no title, and a show that plays itself moves on by itself.
+  if (screensaver_ || playsItself_) return;
+  if (const auto title = waitHint_.TitleAt(now, pacer_.paused()))
+    SDL_SetWindowTitle(window_, title->c_str());
+}
+
+FrameView SdlHost::View(int width, int height) const {
+  const bool full = screensaver_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  return FitFrame(width, height, full ? fullFit_ : windowFit_);
+}
+
 void SdlHost::ToggleFullScreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
                     SDL_WINDOW_FULLSCREEN_DESKTOP;
-  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  SetFullScreen(window_, !full);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
 }
 

@@ -4,16 +4,18 @@
 // up to two refreshes ahead of the wall, and each frame waits until it is due, so the host wakes a
 // few dozen times a second rather than whenever the show polls. Alt+Enter and F11 toggle full
 // screen (SDL's desktop mode; no display-mode switch); Pause pauses and resumes; F12 saves the
-// frame on screen. Closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show. In
-// screensaver mode the frames go into a window of another program (xscreensaver's, or the root
-// window), keys are not read and the pointer is hidden. Tones play on the default audio device, in
-// step with show time; the device is open only while there is sound; with no device the show runs
-// silent at the same pace. Each wait (for a frame, or for the wall clock to catch up) is one poll
-// that a window event ends early. Where the only renderer would draw on the CPU, there is none
-// (and no GL is loaded to find that out: a child process asks): the frame is written straight
-// into the window's own pixels. Only the rows the machine reports changed, and those using a
-// colour the palette changed, are converted and sent to the display (on X11 from memory shared
-// with the server, without a round trip).
+// frame on screen. Ctrl+Q, closing the window, SIGINT, SIGTERM, SIGHUP or SIGQUIT end the show,
+// and so does the window's destruction by another client. In screensaver mode the frames go into
+// a window of another program (xscreensaver's, or the root window), keys are not read and the
+// pointer is hidden. In full screen and in a foreign window the frame is fitted by a rule of its
+// own (frame_view.hpp: a whole scale up to a limit, or filled). Tones play on the default audio
+// device, in step with show time; the device is open only while there is sound; with no device
+// the show runs silent at the same pace. Each wait (for a frame, or for the wall clock to catch
+// up) is one poll that a window event ends early. Where the only renderer would draw on the CPU,
+// there is none (and no GL is loaded to find that out: a child process asks): the frame is
+// written straight into the window's own pixels. Only the rows the machine reports changed, and
+// those using a colour the palette changed, are converted and sent to the display (on X11 from
+// memory shared with the server, without a round trip).
 #pragma once
 
 #include <array>
@@ -29,7 +31,9 @@
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
 #include "host/sdl/event_wait.hpp"
+#include "host/sdl/frame_view.hpp"
 #include "host/sdl/kept_frame.hpp"
+#include "host/sdl/wait_hint.hpp"
 #include "screen/host.hpp"
 
 struct SDL_Window;
@@ -45,10 +49,17 @@ namespace sdlhost {
 
 class ForeignWindowSize;
 class XSurfacePresenter;
+class WindowEnd;
+
+// Installs the desktop's stop signals (SIGINT, SIGTERM, SIGHUP, SIGQUIT: each asks the show to
+// end) and ignores SIGPIPE. Call first thing in main, so that no moment is left unguarded.
+void CatchStopSignals();
 
 struct WindowSettings {
   bool fullScreen = false;
   std::optional<int> scale;  // the window's starting whole scale; default the largest that fits
+  FitRule windowFit;         // how the frame fits the show's own window
+  FitRule fullFit;           // and full screen or a foreign window
   // Screensaver mode: the X window to draw into.
   std::optional<unsigned long> foreignWindow;
   bool sound = true;
@@ -67,8 +78,9 @@ class SdlHost final : public screen::Host {
 
   // A show begins: the pace starts afresh, and the sound at show time `from`, where the show is
   // first handed over (a show gone to a moment, host/common/moment.hpp, whose replay also types
-  // the key script and the attract mode's keys).
-  void BeginShow(screen::ShowTime from = 0);
+  // the key script and the attract mode's keys). A show that `playsItself` (attract mode) moves
+  // on by itself, so the title never hints at a key.
+  void BeginShow(screen::ShowTime from = 0, bool playsItself = false);
 
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
@@ -96,7 +108,8 @@ class SdlHost final : public screen::Host {
   // Handles the window's events and types the keys pressed.
   void Pump(screen::Keyboard& keyboard);
   void OnWindowEvent(const SDL_WindowEvent& event, PumpOutcome& outcome);
-  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12).
+  // A key pressed: typed into the show, or one of the window's own (full screen, Pause, F12,
+  // Ctrl+Q).
   void OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboard, PumpOutcome& outcome);
   void TogglePause();
   // Sleeps until a window event is queued or `longest` has passed (at most a short while, so
@@ -116,6 +129,8 @@ class SdlHost final : public screen::Host {
   // Draws the last frame into the window, letterboxed.
   void Render();
   void ToggleFullScreen();
+  // Tells a viewer in the title that the show waits for a key, while nothing moves (wait_hint.hpp).
+  void ShowWaitHint(screen::ShowTime now);
 
   SDL_Window* window_;
   SDL_Renderer* renderer_;
@@ -141,7 +156,14 @@ class SdlHost final : public screen::Host {
   screen::ShowTime nextLook_ = 0;
   bool closed_ = false;
   bool screensaver_ = false;
+  bool playsItself_ = false;  // the show in attract mode
   std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
+  std::unique_ptr<WindowEnd> windowEnd_;            // whether the window has gone
+  FitRule windowFit_;
+  FitRule fullFit_;
+  WaitHint waitHint_;
+  // Where the frame goes in a drawable of this size, by the rule for the window's state.
+  FrameView View(int width, int height) const;
   std::string shotFolder_;
   // The frame last uploaded, so that an unchanged frame is not converted and drawn again.
   bool haveFrame_ = false;

@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <utility>
 
+#include "host/sdl/x_errors.hpp"
+
 namespace sdlhost {
 namespace {
+
+// X resource ids have 29 bits; a larger number would be cut to another window's id.
+constexpr unsigned long kLargestXId = 0x1FFFFFFF;
 
 int gXError = 0;
 
@@ -32,7 +37,13 @@ std::optional<unsigned long> RootWindowId(std::string& error) {
   return root;
 }
 
-bool XWindowExists(unsigned long id, std::string& error) {
+bool XWindowDrawable(unsigned long id, std::string& error) {
+  char text[96];
+  if (id > kLargestXId) {
+    std::snprintf(text, sizeof text, "0x%lx is not an X window id (X ids have 29 bits)", id);
+    error = text;
+    return false;
+  }
   Display* display = OpenDisplay(error);
   if (display == nullptr) return false;
   gXError = 0;
@@ -42,9 +53,12 @@ bool XWindowExists(unsigned long id, std::string& error) {
   XSync(display, False);
   XSetErrorHandler(previous);
   XCloseDisplay(display);
-  if (got != 0 && gXError == 0) return true;
-  char text[64];
-  std::snprintf(text, sizeof text, "there is no X window 0x%lx", id);
+  if (got != 0 && gXError == 0 && attributes.c_class == InputOutput) return true;
+  if (got != 0 && gXError == 0)
+    std::snprintf(text, sizeof text, "X window 0x%lx takes input only: nothing can be drawn in it",
+                  id);
+  else
+    std::snprintf(text, sizeof text, "there is no X window 0x%lx", id);
   error = text;
   return false;
 }
@@ -78,6 +92,8 @@ std::optional<std::pair<int, int>> ForeignWindowSize::Changed() {
     XNextEvent(display, &event);
     if (event.type == ConfigureNotify && event.xconfigure.window == connection_->window)
       size = std::pair{event.xconfigure.width, event.xconfigure.height};
+    if (event.type == DestroyNotify && event.xdestroywindow.window == connection_->window)
+      NoteWindowGone();
   }
   return size;
 }

@@ -1,5 +1,6 @@
 // The X windows a screensaver draws into, looked up before SDL is given them: the root window,
-// and whether a window named by its id exists (SDL would end the process on a bad one).
+// and whether a window named by its id can be drawn in (SDL would end the process on a bad
+// one); and a watch on a window, for its size and its going away.
 #pragma once
 
 #include <memory>
@@ -13,11 +14,13 @@ namespace sdlhost {
 // an X display.
 std::optional<unsigned long> RootWindowId(std::string& error);
 
-// True when window `id` exists on $DISPLAY; false with `error` saying why otherwise.
-bool XWindowExists(unsigned long id, std::string& error);
+// True when `id` fits an X id (29 bits) and names an InputOutput window on $DISPLAY; false with
+// `error` saying why otherwise.
+bool XWindowDrawable(unsigned long id, std::string& error);
 
-// Watches a window of another program for changes of its size, on a connection of its own (SDL
-// is not told of them for a window it did not create).
+// Watches a window on a connection of its own: for changes of its size (SDL is not told of them
+// for a window it did not create) and for its destruction by another client, which is noted as
+// the window gone (x_errors.hpp).
 class ForeignWindowSize {
  public:
   // Nullptr without an X display.

@@ -34,6 +34,27 @@ out="$(desktop-file-validate "$usr/share/applications/$id.desktop" 2>&1)" ||
   fail "desktop-file-validate failed"
 [ -z "$out" ] || fail "desktop-file-validate: $out"
 grep -qx "Icon=$id" "$usr/share/applications/$id.desktop" || fail "the desktop entry's icon is not $id"
+# Shells match the show's window to its menu entry by the class the window carries.
+grep -qx "StartupWMClass=drelvanomira" "$usr/share/applications/$id.desktop" ||
+  fail "the desktop entry names no StartupWMClass=drelvanomira"
+
+# The xscreensaver settings: options in the bundled configs' -- form, the heading's "Written by"
+# line, and every command line the dialog can write taken by the program (without a display it
+# then ends with status 1 for want of one, never 2 for a bad option).
+config="$usr/share/xscreensaver/config/drelvanomira.xml"
+if grep -E 'arg(-set)?="-[a-z]' "$config" > "$scratch/single-dash"; then
+  fail "the xscreensaver config passes single-dash options: $(cat "$scratch/single-dash")"
+fi
+grep -Eq '^Written by .+; [0-9]{4}\.$' "$config" || fail "the xscreensaver config's description has no \"Written by ...; YEAR.\" line"
+sed -n 's/.*arg\(-set\)\{0,1\}="\([^"]*\)".*/\2/p' "$config" | sed 's/%/3/' > "$scratch/config-args"
+[ "$(wc -l < "$scratch/config-args")" -ge 3 ] || fail "the xscreensaver config's arguments were not found"
+while read -r words; do
+  status=0
+  # shellcheck disable=SC2086
+  env -u DISPLAY -u WAYLAND_DISPLAY -u XSCREENSAVER_WINDOW timeout 20 "$usr/bin/drelvanomira" --root $words \
+    > "$scratch/config-run" 2>&1 || status=$?
+  [ "$status" -eq 1 ] || fail "drelvanomira --root $words (from the xscreensaver config) exited with $status: $(head -1 "$scratch/config-run")"
+done < "$scratch/config-args"
 
 if ! out="$(appstreamcli validate --no-net "$usr/share/metainfo/$id.metainfo.xml" 2>&1)"; then
   echo "$out" >&2
@@ -47,6 +68,9 @@ fi
 for page in man6/drelvanomira.6 man1/drelvanomira-capture.1; do
   out="$(LC_ALL=C.UTF-8 groff -ww -z -man "$usr/share/man/$page" 2>&1)" || fail "groff failed on $page"
   [ -z "$out" ] || fail "groff -ww on $page: $out"
+  # Set narrow, as a terminal would: no word (a path, an option) is broken with a hyphen.
+  broken="$(LC_ALL=C.UTF-8 groff -man -Tutf8 -rLL=60n "$usr/share/man/$page" 2>&1 | grep -c '‐$' || true)"
+  [ "$broken" -eq 0 ] || fail "$page hyphenates $broken words at line ends"
 done
 
 grep -q "<release version=\"$version\"" "$usr/share/metainfo/$id.metainfo.xml" ||

@@ -41,14 +41,15 @@ std::string Hex(std::uint32_t colour) {
 }  // namespace
 
 std::uint32_t FramePixel(const Screenshot& shot, Placement placement, int x, int y) {
-  const int left = placement.x + x * placement.scale, top = placement.y + y * placement.scale;
-  if (left < 0 || top < 0 || left + placement.scale > shot.width ||
-      top + placement.scale > shot.height)
+  const auto [left, right] = Covered(placement, x);
+  const auto [top, bottom] = Covered(placement, y, true);
+  if (left < 0 || top < 0 || right > shot.width || bottom > shot.height || left == right ||
+      top == bottom)
     return kMixed;
   const std::uint32_t colour = shot.at(left, top);
-  for (int dy = 0; dy < placement.scale; ++dy)
-    for (int dx = 0; dx < placement.scale; ++dx)
-      if (shot.at(left + dx, top + dy) != colour) return kMixed;
+  for (int wy = top; wy < bottom; ++wy)
+    for (int wx = left; wx < right; ++wx)
+      if (shot.at(wx, wy) != colour) return kMixed;
   return colour;
 }
 

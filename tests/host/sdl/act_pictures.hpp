@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kDarkGrey = 0x555555;   // attribute 8
 inline constexpr std::uint32_t kWhite = 0xFFFFFF;      // attribute 15
 
 // The colour shown for frame pixel (x, y), when every one of its scaled pixels shows the same
-// colour; otherwise 0xFF000000, a colour no pixel has.
+// colour (at a scale that is not whole, the block of window pixels that show it); otherwise, or
+// when no window pixel shows it, 0xFF000000, a colour no pixel has.
 std::uint32_t FramePixel(const Screenshot& shot, Placement placement, int x, int y);
 
 // The opening's box outline, (28,136)-(592,256), in light blue all around.

@@ -278,9 +278,9 @@ TEST_F(DesktopTest, TypesKeysAsTheShowKnowsThem) {
   }
 }
 
-// Without a window manager the X server never takes a window to full screen, so only the other
-// half shows here: the toggle keys are the host's own and type nothing.
-TEST_F(DesktopTest, AltEnterAndF11AreNotKeysForTheShow) {
+// The window's own keys type nothing: the full-screen toggles (in pairs, so that the window ends
+// as it began), and Ctrl+Q, which ends the show at once.
+TEST_F(DesktopTest, AltEnterF11AndCtrlQAreNotKeysForTheShow) {
   auto probe = Start(PROBE_BINARY);
   ASSERT_EQ(probe->ReadLine(Deadline(seconds(10))), "ready");
   const WindowId window = WaitForWindow(*probe);
@@ -289,6 +289,9 @@ TEST_F(DesktopTest, AltEnterAndF11AreNotKeysForTheShow) {
   const auto line = probe->ReadLine(Deadline(seconds(5)));
   ASSERT_TRUE(line.has_value());
   EXPECT_EQ(line->substr(0, line->find(" at ")), "key 78");  // the first key polled is "x"
+  Keys(window, {"ctrl+q"});
+  EXPECT_EQ(probe->ReadLine(Deadline(seconds(5))), "stopped");  // no key came before it
+  EXPECT_EQ(probe->WaitExit(Deadline(seconds(2))), 0);
 }
 
 TEST_F(DesktopTest, ShowTimeKeepsPaceWithTheWallClockAlsoWhileTheWindowIsHidden) {

@@ -20,6 +20,16 @@ std::string Mismatch(int x, int y, std::uint32_t got, std::uint32_t want, const 
 
 }  // namespace
 
+std::pair<int, int> Covered(const Placement& placement, int x, bool rows) {
+  const int origin = rows ? placement.y : placement.x;
+  if (placement.scale > 0)
+    return {origin + x * placement.scale, origin + (x + 1) * placement.scale};
+  const long long size = rows ? placement.height : placement.width;
+  const long long frame = rows ? screen::kHeight : screen::kWidth;
+  const auto first = [&](long long c) { return static_cast<int>((c * size + frame - 1) / frame); };
+  return {origin + first(x), origin + first(x + 1)};
+}
+
 std::string CompareShown(const Screenshot& shot, const screen::Framebuffer& frame,
                          const screen::Palette& palette, Placement placement, FrameRegion region) {
   if (shot.width == 0) return "no screenshot";

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "screen/palette.hpp"
 #include "screen/types.hpp"
@@ -15,8 +16,15 @@ namespace desktoptest {
 struct Placement {
   int x = 0;
   int y = 0;
-  int scale = 1;
+  int scale = 1;  // 0: a scale that is not whole, the picture `width` x `height`
+  int width = 0;
+  int height = 0;
 };
+
+// The window columns [first, last) that frame column x covers in the placement (rows alike, with
+// `rows`): the frame pixel under each window pixel is the one at its place times 640 / width
+// (480 / height), rounded down.
+std::pair<int, int> Covered(const Placement& placement, int x, bool rows = false);
 
 // A rectangle of the frame, in frame pixels.
 struct FrameRegion {

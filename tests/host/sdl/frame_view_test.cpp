@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
+#include "screen/types.hpp"
+
 namespace sdlhost {
 namespace {
 
@@ -40,6 +45,69 @@ TEST(FitFrame, AnEmptyDrawableGivesAnEmptyView) {
   EXPECT_EQ(FitFrame(0, 0), FrameView{});
   EXPECT_EQ(FitFrame(1280, 0), FrameView{});
   EXPECT_EQ(FitFrame(-4, 480), FrameView{});
+}
+
+TEST(FitFrame, FollowsItsRuleWholeUpToAScaleFilledOrWholeOnlyWhereThatCostsLittle) {
+  using Mode = FitRule::Mode;
+  struct Case {
+    int width, height;
+    FitRule rule;
+    FrameView expected;
+  };
+  const Case cases[] = {
+      // --scale 1 in a full-HD window: 640x480, centred.
+      {1920, 1080, {Mode::Whole, 1}, {640, 300, 640, 480, 1}},
+      {1920, 1080, {Mode::Whole, 3}, {320, 60, 1280, 960, 2}},  // 3x does not fit: 2x
+      {600, 400, {Mode::Whole, 2}, {33, 0, 533, 399, 0}},       // smaller than a frame: shrunk
+      // Filled: the height or the width at 4:3, the scale not whole.
+      {1024, 768, {Mode::Fill}, {0, 0, 1024, 768, 0}},
+      {1920, 1080, {Mode::Fill}, {240, 0, 1440, 1080, 0}},
+      {1366, 768, {Mode::Fill}, {171, 0, 1024, 768, 0}},
+      {1280, 1024, {Mode::Fill}, {0, 32, 1280, 960, 2}},   // filling is 2x exactly: whole
+      {1000, 2000, {Mode::Fill}, {0, 625, 1000, 750, 0}},  // a tall screen: the width
+      // Automatic: whole where its picture is at least 3/4 as wide as the filled one.
+      {1920, 1080, {Mode::Auto}, {320, 60, 1280, 960, 2}},  // 1280 of 1440
+      {1024, 768, {Mode::Auto}, {0, 0, 1024, 768, 0}},      // 640 of 1024: filled
+      {1600, 900, {Mode::Auto}, {200, 0, 1200, 900, 0}},    // 640 of 1200
+      {800, 600, {Mode::Auto}, {80, 60, 640, 480, 1}},      // 640 of 800
+      {2560, 1440, {Mode::Auto}, {320, 0, 1920, 1440, 3}},
+      {200, 150, {Mode::Auto}, {0, 0, 200, 150, 0}},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(FitFrame(c.width, c.height, c.rule), c.expected)
+        << c.width << "x" << c.height << " mode " << static_cast<int>(c.rule.mode);
+}
+
+TEST(FitFrame, AtAnyScaleEveryFramePixelIsABlockOfEvenlySpreadSizeAndEveryRowIsShownOnce) {
+  for (const FrameView view : {FrameView{0, 0, 1024, 768, 0}, FrameView{240, 0, 1440, 1080, 0},
+                               FrameView{5, 7, 1001, 751, 0}, FrameView{0, 0, 200, 150, 0},
+                               FrameView{0, 10, 1280, 960, 2}}) {
+    SCOPED_TRACE(std::to_string(view.width) + "x" + std::to_string(view.height));
+    // Columns: in order, none skipped when enlarged, each run floor or ceil of the ratio wide.
+    const int least = view.width / screen::kWidth;
+    int run = 0;
+    for (int x = 0; x < view.width; ++x) {
+      const int c = SourceColumn(view, x),
+                next = x + 1 < view.width ? SourceColumn(view, x + 1) : -1;
+      ++run;
+      if (next == c) continue;
+      if (view.width >= screen::kWidth) {
+        EXPECT_TRUE(run == least || run == least + 1) << "column " << c << " is " << run << " wide";
+        EXPECT_TRUE(next < 0 || next == c + 1) << "after column " << c << " comes " << next;
+      }
+      run = 0;
+    }
+    // Rows: the drawable rows of frame rows y and y + 1 meet, and all of them make the view.
+    int shown = view.y;
+    for (int y = 0; y < screen::kHeight; ++y) {
+      const auto [first, last] = ShownRows(view, y, y + 1);
+      ASSERT_EQ(first, shown) << "frame row " << y;
+      for (int r = first; r < last; ++r) EXPECT_EQ(SourceRow(view, r - view.y), y);
+      shown = last;
+    }
+    EXPECT_EQ(shown, view.y + view.height);
+    EXPECT_EQ(ShownRows(view, 0, screen::kHeight), std::pair(view.y, view.y + view.height));
+  }
 }
 
 TEST(InitialWindowScale, LeavesRoomForTheTitleBarAndIsAtLeastOne) {

@@ -61,7 +61,11 @@ TEST(TranslateKeyDown, KeysThatTypeTextAndModifiersAloneGiveNothing) {
     EXPECT_EQ(TranslateKeyDown(Key(sym, KMOD_NUM)).action, Action::Ignore) << SDL_GetKeyName(sym);
 }
 
-TEST(TranslateKeyDown, PauseAndF12AreTheWindowsOwnAndNotKeysForTheShow) {
+TEST(TranslateKeyDown, PauseF12AndCtrlQAreTheWindowsOwnAndNotKeysForTheShow) {
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_q, KMOD_LCTRL)).action, Action::Quit);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_q, KMOD_RCTRL | KMOD_CAPS)).action, Action::Quit);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_q)).action, Action::Ignore);  // "q" comes as text
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_q, KMOD_LCTRL | KMOD_LALT)).action, Action::Ignore);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_PAUSE)).action, Action::Pause);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_PAUSE, KMOD_LSHIFT)).action, Action::Pause);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_F12)).action, Action::Screenshot);

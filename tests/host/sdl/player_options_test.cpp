@@ -62,7 +62,6 @@ TEST(PlayerOptions, EveryBadOptionOrValueIsOneLineAndStatusTwoWithoutADisplay) {
       {{"--window-id", "99999999999999999999999"},
        "--window-id \"99999999999999999999999\" is not an X window id (decimal, or "
        "hexadecimal after 0x)"},
-      {{"--root", "--window-id", "7"}, "--window-id and --root name two windows: give one"},
       {{"--shot-dir="}, "--shot-dir needs a folder (DIR)"},
       {{"--help=me"}, "--help takes no value"},
       {{"--version=2"}, "--version takes no value"},
@@ -107,6 +106,24 @@ TEST(PlayerOptions, GoodFormsAreReadAsMeant) {
     const auto parsed = sdlhost::ParsePlayerOptions({"-window-id", text}, error);
     ASSERT_TRUE(parsed) << text << ": " << error;
     EXPECT_EQ(parsed->windowId, id) << text;
+  }
+}
+
+TEST(PlayerOptions, TakesTheScreensaverWordsAsTheSettingsDialogAndItsPreviewPassThem) {
+  // The preview adds its window to the config's command line; both dash forms of every option
+  // the config writes are read alike.
+  const std::vector<std::vector<std::string>> lines = {
+      {"-root", "--window-id", "0x4028D5", "-scale", "2", "-fill", "-volume", "40"},
+      {"--root", "-window-id", "0x4028D5", "--scale", "2", "--fill", "--volume", "40"},
+  };
+  for (const auto& line : lines) {
+    std::string error;
+    const auto o = sdlhost::ParsePlayerOptions(line, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_TRUE(o->root && o->fill);
+    EXPECT_EQ(o->windowId, 0x4028D5ul);
+    EXPECT_EQ(o->scale, 2);
+    EXPECT_EQ(o->volume, 40);
   }
 }
 

@@ -244,6 +244,25 @@ TEST_F(PlayerTest, PauseSilencesTheSirenAtOnceAndResumesIt) {
   EXPECT_GT(played, 48000u * 9 / 10);
 }
 
+// ---- The wait hint ------------------------------------------------------------------------
+
+TEST_F(PlayerTest, WhileTheShowWaitsForAKeyWithNothingMovingTheTitleSaysSo) {
+  // "?" in the opening shows the credit and the controls and waits for a key.
+  auto show = Start({"--mute", "--keys", "0.5:?"});
+  const WindowId window = WaitForWindow(*show);
+  ASSERT_NE(window, 0u);
+  const auto title = [&](const std::string& want, const Deadline& deadline) {
+    while (client_->Title(window) != want && !deadline.Passed()) usleep(50'000);
+    return client_->Title(window);
+  };
+  EXPECT_EQ(title("Drelvanomira (paspauskite bet kurį klavišą)", Deadline(seconds(6))),
+            "Drelvanomira (paspauskite bet kurį klavišą)");
+  Keys(window, {"x"});  // the show moves on, and the title with it
+  EXPECT_EQ(title("Drelvanomira", Deadline(seconds(3))), "Drelvanomira");
+  client_->SendDelete(window);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+}
+
 // ---- F12 -----------------------------------------------------------------------------------
 
 TEST_F(PlayerTest, F12SavesTheFrameAsAnIndexedPngAndNeverWritesOverAPicture) {

@@ -1,5 +1,5 @@
 // Frame rows written into pixel buffers of each pixel size: whole scales with the view's offset,
-// only the rows asked for, and the nearest-neighbour shrink of a view smaller than one frame.
+// only the rows asked for, and the nearest-neighbour shrink and fill of views at other sizes.
 #include "host/sdl/scaled_rows.hpp"
 
 #include <gtest/gtest.h>
@@ -112,14 +112,35 @@ TEST(WriteScaledRows, WritesTheAskedRowsAtTheViewsPlaceAndScaleInEachPixelSize) 
                       ".111222000000555",  //
                       ".111222000000555",  //
                       "................"}});
-    // Shrunk to half: each pixel takes the frame's at twice its place; all rows, whatever asked.
+    // Shrunk to half: each pixel takes the frame's at twice its place.
     cases.push_back({"shrunk to 320x240",
                      bytes,
                      {0, 0, 320, 240, 0},
                      0,
-                     0,
+                     screen::kHeight,
                      {"105",  //
                       "400"}});
+    // Filled to 1024x768 (1.6x): every frame pixel a block 1 or 2 wide and high, evenly spread;
+    // only the drawable rows that show the asked frame rows are written.
+    cases.push_back({"filled to 1024x768, row 0",
+                     bytes,
+                     {0, 0, 1024, 768, 0},
+                     0,
+                     1,
+                     {"112200050",  //
+                      "112200050",  //
+                      "........."}});
+    cases.push_back({"filled to 1024x768 at (3, 0), rows 1-2",
+                     bytes,
+                     {3, 0, 1024, 768, 0},
+                     1,
+                     3,
+                     {"............",  //
+                      "............",  //
+                      "...330000000",  //
+                      "...330000000",  //
+                      "...440000000",  //
+                      "............"}});
   }
   const PixelWords colour = Words();
   const screen::Framebuffer frame = Fixture();
@@ -136,7 +157,8 @@ TEST(WriteScaledRows, LeavesEverythingRightOfAndBelowTheViewUntouched) {
   const PixelWords colour = Words();
   screen::Framebuffer frame{};
   frame.fill(7);
-  for (const FrameView view : {FrameView{0, 0, 1280, 960, 2}, FrameView{0, 0, 320, 240, 0}}) {
+  for (const FrameView view : {FrameView{0, 0, 1280, 960, 2}, FrameView{0, 0, 320, 240, 0},
+                               FrameView{0, 0, 1024, 768, 0}, FrameView{0, 0, 1439, 1079, 0}}) {
     Buffer buffer(view.width + 1, view.height + 1, 4);
     WriteScaledRows(frame, colour, view, 0, screen::kHeight, buffer.Target());
     EXPECT_EQ(buffer.At(view.width - 1, view.height - 1), colour[7]);

@@ -49,6 +49,7 @@ void PlaySirens(screen::Machine& machine) {
 
 int main(int argc, char** argv) {
   const bool animate = argc > 1 && std::strcmp(argv[1], "--animate") == 0;
+  sdlhost::CatchStopSignals();
   const bool sirens = argc > 1 && std::strcmp(argv[1], "--sirens") == 0;
   std::string error;
   const auto host = sdlhost::SdlHost::Open({}, error);

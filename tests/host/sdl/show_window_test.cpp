@@ -25,7 +25,7 @@ void ShowWindowTest::SetUpTestSuite() {
   xdotool_ = FindProgram("xdotool");
   const auto xvfb = FindProgram("Xvfb");
   if (!xvfb || !xdotool_) return;
-  server_ = new XvfbServer(*xvfb);
+  server_ = new XvfbServer(*xvfb, screenWidth_, screenHeight_);
   if (server_->ok()) client_ = new XClient(server_->display());
 }
 
@@ -34,6 +34,8 @@ void ShowWindowTest::TearDownTestSuite() {
   delete server_;
   client_ = nullptr;
   server_ = nullptr;
+  screenWidth_ = kScreenWidth;
+  screenHeight_ = kScreenHeight;
 }
 
 void ShowWindowTest::SetUp() {

@@ -55,6 +55,10 @@ class ShowWindowTest : public ::testing::Test {
     return complaint;
   }
 
+  // The X server's screen, for the suite about to start: a suite's SetUpTestSuite may set it
+  // before calling this one's; it is the default again after each suite.
+  static inline int screenWidth_ = kScreenWidth;
+  static inline int screenHeight_ = kScreenHeight;
   static inline XvfbServer* server_ = nullptr;
   static inline XClient* client_ = nullptr;
   static inline std::optional<std::string> xdotool_;

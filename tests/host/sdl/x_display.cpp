@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 
 namespace desktoptest {
 namespace {
@@ -62,7 +63,7 @@ bool Titled(Display* d, Window w, const std::string& title) {
 
 }  // namespace
 
-XvfbServer::XvfbServer(const std::string& program) {
+XvfbServer::XvfbServer(const std::string& program, int width, int height) {
   const int base = 100 + static_cast<int>(getpid() % 400);
   int started = 0;
   for (int n = base; n < base + kNumbers && started < kAttempts && !process_; ++n) {
@@ -71,10 +72,9 @@ XvfbServer::XvfbServer(const std::string& program) {
     char display[16];
     std::snprintf(display, sizeof display, ":%d", n);
     auto server = std::make_unique<ChildProcess>(
-        std::vector<std::string>{
-            program, display, "-screen", "0",
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten",
-            "tcp", "-displayfd", std::to_string(kDisplayFd)},
+        std::vector<std::string>{program, display, "-screen", "0",
+                                 std::to_string(width) + "x" + std::to_string(height) + "x24",
+                                 "-nolisten", "tcp", "-displayfd", std::to_string(kDisplayFd)},
         std::vector<ChildProcess::EnvChange>{}, kDisplayFd);
     const std::string said = server->ReadDisplayPipe(Deadline(std::chrono::seconds(10)), '\n');
     if (said == std::to_string(n) + "\n" && server->Running()) {
@@ -102,24 +102,30 @@ XClient::~XClient() {
 }
 
 WindowId XClient::WaitForWindow(const std::string& title, pid_t pid, const Deadline& deadline) {
-  while (!deadline.Passed()) {
-    Window root = 0, parent = 0;
+  Display* d = connection_->display;
+  // A top-level window, or (under a window manager) one inside a top-level frame.
+  std::function<WindowId(Window, int)> find = [&](Window parent, int depth) -> WindowId {
+    Window root = 0, up = 0;
     Window* children = nullptr;
     unsigned int count = 0;
     WindowId found = 0;
-    if (XQueryTree(connection_->display, DefaultRootWindow(connection_->display), &root, &parent,
-                   &children, &count)) {
+    if (XQueryTree(d, parent, &root, &up, &children, &count)) {
       for (unsigned int i = 0; i < count && found == 0; ++i) {
         XWindowAttributes attributes{};
-        if (XGetWindowAttributes(connection_->display, children[i], &attributes) &&
-            attributes.map_state == IsViewable &&
-            Titled(connection_->display, children[i], title) &&
-            ProcessOwns(connection_->display, children[i], pid))
+        if (!XGetWindowAttributes(d, children[i], &attributes) ||
+            attributes.map_state != IsViewable)
+          continue;
+        if (Titled(d, children[i], title) && ProcessOwns(d, children[i], pid))
           found = children[i];
+        else if (depth > 0)
+          found = find(children[i], depth - 1);
       }
       if (children) XFree(children);
     }
-    if (found != 0) return found;
+    return found;
+  };
+  while (!deadline.Passed()) {
+    if (const WindowId found = find(DefaultRootWindow(d), 1)) return found;
     usleep(20'000);
   }
   return 0;
@@ -177,6 +183,17 @@ WindowId XClient::CreateWindow(int width, int height) {
   return window;
 }
 
+WindowId XClient::CreateInputOnlyWindow(int width, int height) {
+  XSetWindowAttributes attributes{};
+  const Window window =
+      XCreateWindow(connection_->display, DefaultRootWindow(connection_->display), 0, 0,
+                    static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, InputOnly,
+                    CopyFromParent, 0, &attributes);
+  XMapRaised(connection_->display, window);
+  XSync(connection_->display, False);
+  return window;
+}
+
 void XClient::DestroyWindow(WindowId window) {
   XDestroyWindow(connection_->display, window);
   XSync(connection_->display, False);
@@ -206,6 +223,34 @@ std::string XClient::Title(WindowId window) {
     XFree(data);
   }
   return title;
+}
+
+std::string XClient::WmClass(WindowId window) {
+  XClassHint hint{};
+  if (XGetClassHint(connection_->display, window, &hint) == 0) return "";
+  std::string text = std::string(hint.res_name ? hint.res_name : "") + "/" +
+                     (hint.res_class ? hint.res_class : "");
+  if (hint.res_name) XFree(hint.res_name);
+  if (hint.res_class) XFree(hint.res_class);
+  return text;
+}
+
+bool XClient::WaitForWindowManager(const Deadline& deadline) {
+  Display* d = connection_->display;
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  while (!deadline.Passed()) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                          &type, &format, &count, &after, &data) == Success &&
+                       data != nullptr && count == 1;
+    if (data) XFree(data);
+    if (found) return true;
+    usleep(20'000);
+  }
+  return false;
 }
 
 Screenshot XClient::Capture(WindowId window) {

@@ -21,9 +21,10 @@ inline constexpr int kScreenHeight = 1024;
 
 class XvfbServer {
  public:
-  // Starts Xvfb with one kScreenWidth x kScreenHeight x 24 screen, no TCP, trying display
-  // numbers until one is free and the server says it is ready.
-  explicit XvfbServer(const std::string& program);
+  // Starts Xvfb with one width x height x 24 screen, no TCP, trying display numbers until one is
+  // free and the server says it is ready.
+  explicit XvfbServer(const std::string& program, int width = kScreenWidth,
+                      int height = kScreenHeight);
   bool ok() const { return process_ != nullptr; }
   const std::string& error() const { return error_; }
   const std::string& display() const { return display_; }  // ":N"
@@ -69,6 +70,8 @@ class XClient {
   // A plain mapped window of this size at the screen's top-left corner, owned by the test (as a
   // screensaver daemon's window is), black; 0 when it cannot be made.
   WindowId CreateWindow(int width, int height);
+  // A mapped window that takes input only: nothing can be drawn in it.
+  WindowId CreateInputOnlyWindow(int width, int height);
   void DestroyWindow(WindowId window);
   WindowId Root();
   // Takes the window's button presses, as a window manager does on the root window: no other
@@ -76,6 +79,11 @@ class XClient {
   void TakeButtonPresses(WindowId window);
   // The window's title (WM_NAME as UTF-8, or _NET_WM_NAME).
   std::string Title(WindowId window);
+  // The window's WM_CLASS: its instance name and class name, "name/Class".
+  std::string WmClass(WindowId window);
+  // Waits until a window manager runs (the root names its supporting window); false at the
+  // deadline.
+  bool WaitForWindowManager(const Deadline& deadline);
   // The window's pixels as the screen shows them; empty when it cannot be read.
   Screenshot Capture(WindowId window);
 
