@@ -156,7 +156,7 @@ class SdlHost final : public screen::Host {
   screen::ShowTime nextLook_ = 0;
   bool closed_ = false;
   bool screensaver_ = false;
-  bool playsItself_ = false;  // the show in attract mode
+  bool playsItself_ = false;                        // the show in attract mode
   std::unique_ptr<ForeignWindowSize> foreignSize_;  // screensaver mode: the window's size
   std::unique_ptr<WindowEnd> windowEnd_;            // whether the window has gone
   FitRule windowFit_;
