@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,11 @@ class Attract {
   // The keys planned for the act that runs and not yet typed, in time order.
   std::vector<ScriptedKey> pending() const {
     return {plan_.begin() + static_cast<std::ptrdiff_t>(next_), plan_.end()};
+  }
+  // The show time of the next planned key, if one is planned.
+  std::optional<screen::ShowTime> nextDue() const {
+    if (next_ < plan_.size()) return plan_[next_].at;
+    return std::nullopt;
   }
 
  private:

@@ -39,6 +39,15 @@ bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   return live_.Advance(now, keyboard);
 }
 
+screen::ShowTime MomentHost::QuietUntil(screen::ShowTime now) const {
+  if (arrived_) return live_.QuietUntil(now);
+  screen::ShowTime quiet = moment_.at;
+  if (nextKey_ < moment_.keys.size()) quiet = std::min(quiet, moment_.keys[nextKey_].at);
+  if (moment_.attract)
+    if (const auto next = moment_.attract->nextDue()) quiet = std::min(quiet, *next);
+  return std::max(quiet, now);
+}
+
 void MomentHost::Present(const screen::Frame& frame) {
   // Every present follows a turn, so none at or after the moment comes before the hand-over.
   if (!arrived_) {

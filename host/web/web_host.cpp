@@ -151,9 +151,8 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   now_ = now;
   cues_.OnTime(now);
   if (!live_) {
-    // The first turn here, the replay's hand-over, never sleeps: asyncify does not instrument the
-    // shared replay in front of this host, which a sleep would take through its hand-over twice.
-    // The pace is anchored at the next turn.
+    // The first turn here, the replay's hand-over, only takes the show over; the pace is anchored
+    // at the next turn.
     live_ = true;
     if (gRestart || gSeek) return false;
     TypeDue(now, keyboard);
