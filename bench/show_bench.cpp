@@ -170,7 +170,7 @@ std::vector<std::optional<double>> LeastWallTimes(
 }  // namespace
 
 void AddWholeProcessRows(Table& table, const std::string& tool, const std::string& before) {
-  const std::string group = "The show's real work (show seconds per CPU second)";
+  const std::string group = "The whole show as a whole process (show seconds per wall second)";
   const std::string label =
       std::string("a whole headless show, keys \"") + kWholeShowKeys +
       "\", as a whole process (the capture tool from its start to its exit), best of 15";
