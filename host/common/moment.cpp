@@ -40,8 +40,8 @@ bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 }
 
 screen::ShowTime MomentHost::QuietUntil(screen::ShowTime now) const {
-  if (arrived_) return live_.QuietUntil(now);
-  screen::ShowTime quiet = moment_.at;
+  // The keys are typed here all along, after the moment too; the live host knows of none.
+  screen::ShowTime quiet = arrived_ ? live_.QuietUntil(now) : moment_.at;
   if (nextKey_ < moment_.keys.size()) quiet = std::min(quiet, moment_.keys[nextKey_].at);
   if (moment_.attract)
     if (const auto next = moment_.attract->nextDue()) quiet = std::min(quiet, *next);

@@ -55,9 +55,10 @@ class MomentHost final : public screen::Host {
   void StopWhen(std::function<bool()> requested) { stopRequested_ = std::move(requested); }
 
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
-  // Before the moment, the next key to type (scripted or the attract mode's) or the moment
+  // The next key to type (scripted or the attract mode's) or, before the moment, the moment
   // itself, whichever comes first: nothing else can change an unpaced replay, so the machine may
-  // pass over the polls of a wait until then. After it, the live host's answer.
+  // pass over the polls of a wait until then. After the moment, no later than the live host's
+  // own answer either.
   screen::ShowTime QuietUntil(screen::ShowTime now) const override;
   void Present(const screen::Frame& frame) override;
   // Before the moment dropped; a tone that starts at the moment or later goes to the live host.
