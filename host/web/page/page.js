@@ -105,6 +105,10 @@ const drelPage = (() => {
   const wakers = new Set();
   let startResolve = null;
   let running = false;
+  // True once the module runs: its functions are on Module from the start, but one called before
+  // its runtime is up reads exports that are not there yet. Its first call into the page (the
+  // settings) says it is up.
+  let moduleUp = false;
   let paused = false, pausedBy = '';
   let muted = false, muteWanted = false, autoplay = false;
   let soundLocked = false;  // autoplay's mute, until the first gesture
@@ -468,16 +472,17 @@ const drelPage = (() => {
     },
     // The show time of the frame on the canvas; -1 between shows.
     shownSeconds() {
-      return window.Module?._drel_shown_seconds ? Module._drel_shown_seconds() : -1;
+      return moduleUp ? Module._drel_shown_seconds() : -1;
     },
     // How far the show may be gone to in seconds; Infinity when its keys are all known; -1
     // between shows.
     knownSeconds() {
-      const known = window.Module?._drel_known_seconds ? Module._drel_known_seconds() : -2;
+      const known = moduleUp ? Module._drel_known_seconds() : -2;
       return known === -1 ? Infinity : Math.max(known, -1);
     },
     // The page's own settings, read by the module from the URL before the show waits to start.
     settings(mute, volume, play) {
+      moduleUp = true;
       muteWanted = mute;
       autoplay = play;
       volumeSlider.value = String(volume);
@@ -581,7 +586,7 @@ const drelPage = (() => {
     },
     // The running show's time in seconds at its last turn; -1 between shows.
     showSeconds() {
-      return window.Module?._drel_show_seconds ? Module._drel_show_seconds() : -1;
+      return moduleUp ? Module._drel_show_seconds() : -1;
     },
   };
   showControls();
