@@ -17,6 +17,7 @@
 #include "drelvanomira/version.hpp"
 #include "host/common/attract.hpp"
 #include "host/common/moment.hpp"
+#include "host/common/printable.hpp"
 #include "host/common/show_sequence.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/player_options.hpp"
@@ -39,12 +40,6 @@ double SecondsSinceMidnight() {
   const double fraction =
       std::chrono::duration<double>(now - std::chrono::system_clock::from_time_t(whole)).count();
   return (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec + fraction;
-}
-
-std::string OneLine(std::string text) {
-  for (char& c : text)
-    if (c == '\n' || c == '\r') c = ' ';
-  return text;
 }
 
 // The window to draw into in screensaver mode: --window-id, else XSCREENSAVER_WINDOW (which
@@ -170,7 +165,7 @@ int main(int argc, char** argv) {
   if (hostcommon::StopRequested()) return 0;
   std::optional<unsigned long> foreignWindow;
   if (!ForeignWindow(*options, foreignWindow, error)) {
-    std::fprintf(stderr, "drelvanomira: %s\n", OneLine(error).c_str());
+    std::fprintf(stderr, "drelvanomira: %s\n", hostcommon::Printable(error).c_str());
     return 1;
   }
   const bool screensaver = foreignWindow.has_value();
@@ -193,12 +188,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
                  "show to files instead\n",
-                 OneLine(error).c_str());
+                 hostcommon::Printable(error).c_str());
     return 1;
   }
   if (!host->audioError().empty()) {
     std::fprintf(stderr, "drelvanomira: no sound device is available (%s); the show runs silent\n",
-                 OneLine(host->audioError()).c_str());
+                 hostcommon::Printable(host->audioError()).c_str());
   }
   SetWindowIcon(*host);
   Play(*host, *options, start, attract, options->loop || screensaver);

@@ -16,7 +16,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -91,16 +90,6 @@ Options ParseOptions(int argc, char** argv) {
   return o;
 }
 
-// printf-style, so that the compiler checks each format against its arguments.
-[[gnu::format(printf, 1, 2)]] std::string Figure(const char* format, ...) {
-  char text[160];
-  std::va_list args;
-  va_start(args, format);
-  std::vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  return text;
-}
-
 long FileSize(const std::string& path) {
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   return file ? static_cast<long>(file.tellg()) : 0;
@@ -141,16 +130,16 @@ void AddGifPeer(bench::Table& table, const std::string& group, const std::string
              .label = label + ": size",
              .peerLabel = "gifsicle -O3 of it",
              .goal = bench::AtMost(1.0, "<= 1.0x gifsicle's size"),
-             .valueText = Figure("%.3f MB", static_cast<double>(size) / 1e6),
+             .valueText = bench::Format("%.3f MB", static_cast<double>(size) / 1e6),
              .ratio = static_cast<double>(size) / static_cast<double>(peerSize),
-             .ratioText = Figure("%.4fx (%.3f MB)",
-                                 static_cast<double>(size) / static_cast<double>(peerSize),
-                                 static_cast<double>(peerSize) / 1e6)});
+             .ratioText = bench::Format("%.4fx (%.3f MB)",
+                                        static_cast<double>(size) / static_cast<double>(peerSize),
+                                        static_cast<double>(peerSize) / 1e6)});
   table.Add({.group = group,
              .label = label + ": time (the whole capture run against gifsicle's optimising)",
-             .peerLabel = Figure("gifsicle -O3 %.2f s CPU", theirCpu),
+             .peerLabel = bench::Format("gifsicle -O3 %.2f s CPU", theirCpu),
              .goal = bench::AtLeast(2.0, ">= 2x gifsicle's speed"),
-             .valueText = Figure("%.2f s CPU", ourCpu),
+             .valueText = bench::Format("%.2f s CPU", ourCpu),
              .ratio = theirCpu / ourCpu,
              .note = "least of 3 runs each, in turn"});
 }
@@ -182,8 +171,8 @@ void AddCaptureCosts(bench::Table& table, const std::string& group, const Option
     if (const auto cost = bench::CaptureToolCost(o.capturePath, out.args, why)) {
       table.Add({.group = group,
                  .label = label,
-                 .valueText = Figure("%.1f MiB", cost->peakMiB),
-                 .note = Figure("%.2f s CPU", cost->cpuSeconds)});
+                 .valueText = bench::Format("%.1f MiB", cost->peakMiB),
+                 .note = bench::Format("%.2f s CPU", cost->cpuSeconds)});
       if (out.what == std::string("a GIF")) AddGifPeer(table, group, out.file, *cost, o, dir);
       if (out.what == std::string("an H.264 video")) {
         const std::string piping = "video of the whole show: bytes piped to ffmpeg";
@@ -191,9 +180,9 @@ void AddCaptureCosts(bench::Table& table, const std::string& group, const Option
           table.Add({.group = group,
                      .label = piping,
                      .goal = bench::AtMost(1.5e9, "<= 1.5 GB a show"),
-                     .valueText = Figure("%.2f GB", *piped / 1e9),
+                     .valueText = bench::Format("%.2f GB", *piped / 1e9),
                      .ratio = *piped,
-                     .ratioText = Figure("%.0f MB", *piped / 1e6),
+                     .ratioText = bench::Format("%.0f MB", *piped / 1e6),
                      .note = "640 x 480 8-bit frames with their palette; ffmpeg scales them"});
         else
           table.Add({.group = group, .label = piping, .note = "not measured: the run failed"});
@@ -233,61 +222,64 @@ const bench::ActCost* FindAct(const DesktopResult& r, const std::string& name) {
 void AddDesktopRun(bench::Table& table, const std::string& group, const DesktopResult& now,
                    const DesktopResult& before, const bench::DesktopRun& run,
                    const std::string& what, double share) {
-  const bench::Goal cpu = bench::AtMost(share, Figure("< %.0f %% in every act", 100 * share));
+  const bench::Goal cpu =
+      bench::AtMost(share, bench::Format("< %.0f %% in every act", 100 * share));
   if (!now.cost) {
     table.Add({.group = group, .label = "desktop show, " + what, .goal = cpu, .note = now.why});
     return;
   }
   const bench::DesktopCost& cost = *now.cost;
   const std::string beforeNote =
-      before.cost ? Figure("before %.1f MiB", before.cost->show.peakMiB) : std::string();
+      before.cost ? bench::Format("before %.1f MiB", before.cost->show.peakMiB) : std::string();
   table.Add({.group = group,
              .label = "desktop show, " + what + ": peak memory (VmHWM)",
              .peerLabel = beforeNote,
              .goal = bench::AtMost(40, "<= 40 MiB"),
-             .valueText = Figure("%.1f MiB", cost.show.peakMiB),
+             .valueText = bench::Format("%.1f MiB", cost.show.peakMiB),
              .ratio = cost.show.peakMiB,
-             .ratioText = Figure("%.1f MiB", cost.show.peakMiB)});
-  table.Add({.group = group,
-             .label = "desktop show, " + what + ": whole show",
-             .peerLabel = before.cost
-                              ? Figure("before %.2f s CPU (X server %.2f s)",
-                                       before.cost->show.cpuSeconds, before.cost->serverCpuSeconds)
-                              : std::string(),
-             .valueText = Figure("%.2f s CPU (X server %.2f s)", cost.show.cpuSeconds,
-                                 cost.serverCpuSeconds),
-             .ratio = cost.show.cpuSeconds / cost.show.wallSeconds,
-             .ratioText = Figure("%.2f %%", 100 * cost.show.cpuSeconds / cost.show.wallSeconds),
-             .note = Figure("%.1f s from start to exit", cost.show.wallSeconds)});
+             .ratioText = bench::Format("%.1f MiB", cost.show.peakMiB)});
+  table.Add(
+      {.group = group,
+       .label = "desktop show, " + what + ": whole show",
+       .peerLabel = before.cost
+                        ? bench::Format("before %.2f s CPU (X server %.2f s)",
+                                        before.cost->show.cpuSeconds, before.cost->serverCpuSeconds)
+                        : std::string(),
+       .valueText = bench::Format("%.2f s CPU (X server %.2f s)", cost.show.cpuSeconds,
+                                  cost.serverCpuSeconds),
+       .ratio = cost.show.cpuSeconds / cost.show.wallSeconds,
+       .ratioText = bench::Format("%.2f %%", 100 * cost.show.cpuSeconds / cost.show.wallSeconds),
+       .note = bench::Format("%.1f s from start to exit", cost.show.wallSeconds)});
   for (const bench::ActCost& act : cost.acts) {
     const bench::ActCost* old = FindAct(before, act.name);
-    std::string note = Figure(
+    std::string note = bench::Format(
         "X server %.2f %%; %.0f wake-ups a second, %.0f of them the main "
         "thread's",
         100 * act.serverShare, act.wakeupsPerSecond, act.mainWakeupsPerSecond);
     if (old != nullptr && act.showShare > 0)
-      note += Figure("; %.1fx less CPU than before", old->showShare / act.showShare);
-    table.Add({.group = group,
-               .label = "desktop show, " + what + ", " + act.name + ": CPU share",
-               .peerLabel =
-                   old ? Figure("before %.2f %% (X server %.2f %%; %.0f wake-ups/s)",
-                                100 * old->showShare, 100 * old->serverShare, old->wakeupsPerSecond)
-                       : std::string(),
-               .goal = cpu,
-               .valueText = Figure("%.1f s", act.seconds),
-               .ratio = act.showShare,
-               .ratioText = Figure("%.2f %%", 100 * act.showShare),
-               .note = note});
+      note += bench::Format("; %.1fx less CPU than before", old->showShare / act.showShare);
+    table.Add(
+        {.group = group,
+         .label = "desktop show, " + what + ", " + act.name + ": CPU share",
+         .peerLabel = old ? bench::Format("before %.2f %% (X server %.2f %%; %.0f wake-ups/s)",
+                                          100 * old->showShare, 100 * old->serverShare,
+                                          old->wakeupsPerSecond)
+                          : std::string(),
+         .goal = cpu,
+         .valueText = bench::Format("%.1f s", act.seconds),
+         .ratio = act.showShare,
+         .ratioText = bench::Format("%.2f %%", 100 * act.showShare),
+         .note = note});
     if ((act.name == "walker" || act.name == "flight") && run.audioDriver == "dummy")
       table.Add({.group = group,
                  .label = "desktop show, " + what + ", " + act.name + ": wake-ups of every thread",
-                 .peerLabel = old ? Figure("before %.0f a second (main thread %.0f)",
-                                           old->wakeupsPerSecond, old->mainWakeupsPerSecond)
+                 .peerLabel = old ? bench::Format("before %.0f a second (main thread %.0f)",
+                                                  old->wakeupsPerSecond, old->mainWakeupsPerSecond)
                                   : std::string(),
                  .goal = bench::AtMost(70, "<= 70 a second"),
                  .ratio = act.wakeupsPerSecond,
-                 .ratioText = Figure("%.0f a second", act.wakeupsPerSecond),
-                 .note = Figure("main thread %.0f a second", act.mainWakeupsPerSecond)});
+                 .ratioText = bench::Format("%.0f a second", act.wakeupsPerSecond),
+                 .note = bench::Format("main thread %.0f a second", act.mainWakeupsPerSecond)});
   }
 }
 
