@@ -693,16 +693,17 @@ async function embeddedApiSteps(page, server, capture) {
   await page.close();
 }
 
-// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds.
+// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds,
+// the lines of a cue's text joined by "\n".
 function captureCues(capture, args, language) {
   const dir = mkdtempSync(join(tmpdir(), 'drelvanomira-page-'));
   try {
     execFileSync(capture, [...args, '--subtitles', join(dir, 's.vtt')]);
     const text = readFileSync(join(dir, `s.${language}.vtt`), 'utf8');
     const seconds = (stamp) => stamp.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
-    return [...text.matchAll(/^(\S+) --> (\S+)\n(.*)$/gm)].map(
+    return [...text.matchAll(/^(\S+) --> (\S+)\n((?:.+\n?)+)/gm)].map(
         ([, start, end, words]) => ({start: seconds(start), end: seconds(end),
-          text: words.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
+          text: words.trimEnd().replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
