@@ -57,12 +57,15 @@ std::string LaidOut(std::string_view text, std::size_t columns) {
     }
   }
   std::string out;
-  for (std::size_t i = 0; i < n; i = best[i].next) {
-    if (i > 0) out += '\n';
-    for (std::size_t j = i; j < best[i].next; ++j) {
-      if (j > i) out += ' ';
+  std::size_t first = 0;
+  while (first < n) {
+    const std::size_t next = best[first].next;
+    if (first > 0) out += '\n';
+    for (std::size_t j = first; j < next; ++j) {
+      if (j > first) out += ' ';
       for (const char32_t c : words[j]) AppendUtf8(out, c);
     }
+    first = next;
   }
   return out;
 }
