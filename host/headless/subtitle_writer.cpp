@@ -30,7 +30,7 @@ void SubtitleWriter::OnEnd(screen::ShowTime t) {
     std::vector<Caption> captions =
         Captions(cues_.cues(), file.language, window_.from, window_.EndOf(t));
     if (file.oneAtATime) captions = OneAtATime(captions);
-    const std::string text = WebVtt(captions, file.language);
+    const std::string text = WebVtt(captions);
     errno = 0;
     std::FILE* out = std::fopen(file.writePath.c_str(), "we");
     bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&

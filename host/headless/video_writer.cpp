@@ -13,6 +13,7 @@
 #include <cstring>
 #include <optional>
 
+#include "host/common/glosses.hpp"
 #include "screen/palette.hpp"
 
 namespace headless {
@@ -192,14 +193,16 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
     return;
   }
   said_.Clear();
-  std::vector<std::string> args = {ffmpeg_,    "-hide_banner",
-                                   "-nostdin", "-loglevel",
-                                   "error",    "-y",
-                                   "-i",       FileUrl(videoPart_),
-                                   "-i",       FileUrl(audioPart_),
-                                   "-map",     "0:v:0",
-                                   "-map",     "1:a:0",
-                                   "-c:v",     "copy"};
+  std::vector<std::string> args = {ffmpeg_, "-hide_banner", "-nostdin", "-loglevel",
+                                   "error", "-y",           "-i",       FileUrl(videoPart_)};
+  // Opus starts with the encoder's delay, 312 samples (6.5 ms at 48 kHz) that players skip; its
+  // first packet would come 6.5 ms before the sound, and WebM's muxer, which keeps times from
+  // going negative, would then start the picture and the captions 7 ms late. The sound read
+  // 6.5 ms later puts that packet at 0: every stream starts at 0, and the first sample heard is
+  // still the first sample at show time 0.
+  if (webm_) args.insert(args.end(), {"-itsoffset", "0.0065"});
+  args.insert(args.end(),
+              {"-i", FileUrl(audioPart_), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
   AddSubtitleStreams(args);
   if (webm_)
     args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k", "-f", "webm"});
@@ -233,6 +236,14 @@ void VideoWriter::AddSubtitleStreams(std::vector<std::string>& args) const {
   const auto firstOutputOption = std::find(args.begin(), args.end(), "-map");
   args.insert(firstOutputOption, inputs.begin(), inputs.end());
   args.insert(args.end(), streams.begin(), streams.end());
+  // The English stream is the default, for players that pick a stream without the viewer's
+  // language to go by: the words on screen are already Lithuanian, so a viewer who needs the
+  // captions to follow them needs the gloss. A Lithuanian reader who wants the sound's caption
+  // picks the stream tagged lit.
+  for (std::size_t i = 0; i < subtitles_.size(); ++i)
+    args.insert(args.end(),
+                {"-disposition:s:" + std::to_string(i),
+                 subtitles_[i].language == hostcommon::kEnglish.iso639 ? "default" : "0"});
   // WebM keeps the cues' WebVTT text as it is; MP4 takes them as its own timed text.
   args.insert(args.end(), {"-c:s", webm_ ? "copy" : "mov_text"});
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "host/common/caption_layout.hpp"
+
 namespace headless {
 namespace {
 
@@ -35,6 +37,46 @@ std::string Escaped(const std::string& text) {
   return out;
 }
 
+// The text of the captions on together (in order of start), as pages of at most
+// hostcommon::kCaptionLines lines each, in the order they are shown. All that fit make one page.
+// Otherwise the newest caption is on the first page, so that a line that appears is captioned
+// as it appears (the older ones have been shown already): the captions are placed newest first,
+// each whole on the first page it fits on (one that fits on none starts a page), and each
+// page's lines are in order of start, as they are on a page of their own.
+std::vector<std::string> Pages(const std::vector<const Caption*>& on) {
+  auto join = [](const std::vector<const Caption*>& page) {
+    std::string text;
+    for (const Caption* c : page) text += (text.empty() ? "" : "\n") + c->text;
+    return text;
+  };
+  std::size_t lines = 0;
+  for (const Caption* c : on) lines += hostcommon::LineCount(c->text);
+  if (lines <= hostcommon::kCaptionLines) return {join(on)};
+  std::vector<const Caption*> newest = on;
+  std::stable_sort(newest.begin(), newest.end(),
+                   [](const Caption* a, const Caption* b) { return a->startMs > b->startMs; });
+  std::vector<std::vector<const Caption*>> pages;
+  std::vector<std::size_t> used;
+  for (const Caption* c : newest) {
+    const std::size_t need = hostcommon::LineCount(c->text);
+    std::size_t page = 0;
+    while (page < pages.size() && used[page] + need > hostcommon::kCaptionLines) ++page;
+    if (page == pages.size()) {
+      pages.emplace_back();
+      used.push_back(0);
+    }
+    pages[page].push_back(c);
+    used[page] += need;
+  }
+  std::vector<std::string> texts;
+  for (std::vector<const Caption*>& page : pages) {
+    // Pointers into one vector in order of start: their order is the captions'.
+    std::sort(page.begin(), page.end());
+    texts.push_back(join(page));
+  }
+  return texts;
+}
+
 }  // namespace
 
 std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
@@ -47,7 +89,8 @@ std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
     const std::int64_t stop = Millis(std::min(cue.end, end) - from);
     if (stop <= start) continue;  // nothing of it in the window
     captions.push_back(
-        {start, stop, english && !cue.english.empty() ? cue.english : cue.lithuanian});
+        {start, stop,
+         hostcommon::LaidOut(english && !cue.english.empty() ? cue.english : cue.lithuanian)});
   }
   std::stable_sort(captions.begin(), captions.end(),
                    [](const Caption& a, const Caption& b) { return a.startMs < b.startMs; });
@@ -60,23 +103,30 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
   std::sort(times.begin(), times.end());
   times.erase(std::unique(times.begin(), times.end()), times.end());
   std::vector<Caption> pieces;
-  for (std::size_t i = 0; i + 1 < times.size(); ++i) {
-    std::string text;
-    for (const Caption& c : captions)
-      if (c.startMs <= times[i] && c.endMs >= times[i + 1])
-        text += (text.empty() ? "" : "\n") + c.text;
-    if (text.empty()) continue;
-    if (!pieces.empty() && pieces.back().endMs == times[i] && pieces.back().text == text)
-      pieces.back().endMs = times[i + 1];
+  auto add = [&pieces](std::int64_t start, std::int64_t end, const std::string& text) {
+    if (end <= start) return;  // a page of a piece shorter than a millisecond a page
+    if (!pieces.empty() && pieces.back().endMs == start && pieces.back().text == text)
+      pieces.back().endMs = end;
     else
-      pieces.push_back({times[i], times[i + 1], text});
+      pieces.push_back({start, end, text});
+  };
+  for (std::size_t i = 0; i + 1 < times.size(); ++i) {
+    std::vector<const Caption*> on;
+    for (const Caption& c : captions)
+      if (c.startMs <= times[i] && c.endMs >= times[i + 1]) on.push_back(&c);
+    if (on.empty()) continue;
+    const std::vector<std::string> pages = Pages(on);
+    const std::int64_t length = times[i + 1] - times[i];
+    const auto count = static_cast<std::int64_t>(pages.size());
+    for (std::int64_t k = 0; k < count; ++k)
+      add(times[i] + length * k / count, times[i] + length * (k + 1) / count,
+          pages[static_cast<std::size_t>(k)]);
   }
   return pieces;
 }
 
-std::string WebVtt(const std::vector<Caption>& captions, hostcommon::CaptionLanguage language) {
-  std::string out = "WEBVTT\nKind: captions\nLanguage: ";
-  out.append(language.bcp47).append("\n");
+std::string WebVtt(const std::vector<Caption>& captions) {
+  std::string out = "WEBVTT\n";
   for (const Caption& caption : captions) {
     out.append("\n").append(Timestamp(caption.startMs)).append(" --> ");
     out.append(Timestamp(caption.endMs)).append("\n").append(Escaped(caption.text)).append("\n");

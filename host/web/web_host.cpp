@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "host/common/caption_layout.hpp"
 #include "host/web/web_keys.hpp"
 #include "screen/frame_rgba.hpp"
 
@@ -78,12 +79,14 @@ hostcommon::Pacer::Nanos PageNanos() {
   return std::llround(emscripten_get_now() * 1e6);
 }
 
-// Hands a cue to the page as it begins or ends.
+// Hands a cue to the page as it begins or ends, its text laid out in lines as the subtitle files
+// lay it out.
 void TellCue(const hostcommon::Cue& cue, bool begins) {
-  const std::string& english = cue.english.empty() ? cue.lithuanian : cue.english;
-  drel_cue(begins ? 1 : 0, cue.kind == hostcommon::Gloss::Kind::Sound ? 1 : 0,
-           cue.lithuanian.c_str(), english.c_str(),
-           screen::ToSeconds(begins ? cue.start : cue.end));
+  const std::string lithuanian = hostcommon::LaidOut(cue.lithuanian);
+  const std::string english =
+      hostcommon::LaidOut(cue.english.empty() ? cue.lithuanian : cue.english);
+  drel_cue(begins ? 1 : 0, cue.kind == hostcommon::Gloss::Kind::Sound ? 1 : 0, lithuanian.c_str(),
+           english.c_str(), screen::ToSeconds(begins ? cue.start : cue.end));
 }
 
 }  // namespace

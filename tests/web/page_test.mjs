@@ -532,6 +532,16 @@ async function captions(browser, server) {
   check(await page.getAttribute('#cc', 'aria-pressed') === 'true', 'the captions are not on');
   check(!overlap(await box(page, '#captions'), await box(page, '#screen')),
       'the captions cover the picture');
+  // The ticker's gloss in its two lines, shown as two: its paragraph twice a line's height.
+  const ticker = await page.evaluate(() => {
+    const p = [...document.querySelectorAll('#captions p')].find((e) =>
+      e.textContent.startsWith('And now'));
+    return p && {text: p.textContent, lines: p.getBoundingClientRect().height /
+      parseFloat(getComputedStyle(p).lineHeight)};
+  });
+  check(ticker && ticker.text ===
+      'And now, people with weak nerves had\nbetter step away from the screen...' &&
+      Math.round(ticker.lines) === 2, `the ticker's caption: ${JSON.stringify(ticker)}`);
   // The flight: the opening's lines and the siren are gone.
   await page.waitForFunction(() => window.drelvanomira.act === 'flight' &&
       window.drelvanomira.time > 2.4);
@@ -693,16 +703,17 @@ async function embeddedApiSteps(page, server, capture) {
   await page.close();
 }
 
-// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds.
+// The cues of a WebVTT file the capture tool writes for `args`: [{start, end, text}] in seconds,
+// the lines of a cue's text joined by "\n".
 function captureCues(capture, args, language) {
   const dir = mkdtempSync(join(tmpdir(), 'drelvanomira-page-'));
   try {
     execFileSync(capture, [...args, '--subtitles', join(dir, 's.vtt')]);
     const text = readFileSync(join(dir, `s.${language}.vtt`), 'utf8');
     const seconds = (stamp) => stamp.split(':').reduce((sum, part) => sum * 60 + Number(part), 0);
-    return [...text.matchAll(/^(\S+) --> (\S+)\n(.*)$/gm)].map(
+    return [...text.matchAll(/^(\S+) --> (\S+)\n((?:.+\n?)+)/gm)].map(
         ([, start, end, words]) => ({start: seconds(start), end: seconds(end),
-          text: words.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
+          text: words.trimEnd().replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&amp;/g, '&')}));
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
@@ -710,32 +721,43 @@ function captureCues(capture, args, language) {
 
 async function cuesCase(browser, server, capture) {
   check(capture && existsSync(capture), `no capture tool at "${capture}"`);
-  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
   // "?" shows the credit and the controls over the ticker; a key ends them all in the blackout.
-  await page.goto(`${server.url}?seed=5&clock=12:00:00&keys=0.6:?+1.2:x+1.8:Esc&mute`);
-  await page.evaluate(() => {
-    window.cueLog = [];
-    drelPage.cue = (cue) => window.cueLog.push(cue);
-  });
-  await startShow(page);
-  await page.waitForFunction(() => window.drelvanomira.showSeconds() > 2.2);
-  const told = await page.evaluate(() => window.cueLog);
-  const show = ['--seed', '5', '--clock', '12:00:00', '--keys', '0.6:? 1.2:x 1.8:Esc',
-    '--until', '2.2'];
-  const lt = captureCues(capture, show, 'lt'), en = captureCues(capture, show, 'en');
-  check(lt.length === 4 && en.length === 4, `the capture tool wrote ${lt.length} cues`);
-  const want = [];
-  for (const [i, cue] of lt.entries())
-    want.push({begins: true, at: cue.start, lt: cue.text, en: en[i].text},
-        {begins: false, at: cue.end, lt: cue.text, en: en[i].text});
-  const key = (c) => `${c.begins ? 'begins' : 'ends'} ${c.lt} / ${c.en}`;
-  check(told.length === want.length,
-      `the page was told ${told.length} cues, not ${want.length}: ${told.map(key).join('; ')}`);
-  for (const cue of want) {
-    const got = told.find((c) => key(c) === key(cue) && Math.abs(c.at - cue.at) < 0.0006);
-    check(got && !got.sound, `the page was not told "${key(cue)}" at ${cue.at} s`);
+  // Esc in the ticker sounds the siren: its cue ends with its last tone, on the page as in the
+  // files.
+  const runs = [
+    {keys: '0.6:? 1.2:x 1.8:Esc', until: 2.2, cues: 4},
+    {keys: '1:Esc', until: 2.5, cues: 3},
+  ];
+  for (const run of runs) {
+    const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+    await page.goto(`${server.url}?seed=5&clock=12:00:00&keys=${run.keys.replace(/ /g, '+')}&mute`);
+    await page.evaluate(() => {
+      window.cueLog = [];
+      drelPage.cue = (cue) => window.cueLog.push(cue);
+    });
+    await startShow(page);
+    await page.waitForFunction((until) => window.drelvanomira.showSeconds() > until, run.until);
+    const told = await page.evaluate(() => window.cueLog);
+    const show = ['--seed', '5', '--clock', '12:00:00', '--keys', run.keys,
+      '--until', String(run.until)];
+    const lt = captureCues(capture, show, 'lt'), en = captureCues(capture, show, 'en');
+    check(lt.length === run.cues && en.length === run.cues,
+        `${run.keys}: the capture tool wrote ${lt.length} cues`);
+    const want = [];
+    for (const [i, cue] of lt.entries()) {
+      const sound = cue.text === '[kaukia sirena]';
+      want.push({begins: true, at: cue.start, lt: cue.text, en: en[i].text, sound},
+          {begins: false, at: cue.end, lt: cue.text, en: en[i].text, sound});
+    }
+    const key = (c) => `${c.begins ? 'begins' : 'ends'} ${c.lt} / ${c.en}`;
+    check(told.length === want.length,
+        `the page was told ${told.length} cues, not ${want.length}: ${told.map(key).join('; ')}`);
+    for (const cue of want) {
+      const got = told.find((c) => key(c) === key(cue) && Math.abs(c.at - cue.at) < 0.0006);
+      check(got && got.sound === cue.sound, `the page was not told "${key(cue)}" at ${cue.at} s`);
+    }
+    await page.close();
   }
-  await page.close();
 }
 
 async function attractCase(browser, server) {

@@ -1,11 +1,12 @@
 // The captions: the show's words under the picture, never over it, in the page's language
 // (Lithuanian: the show's own words; English: their gloss), with the siren's sound cue, each line
 // for as long as it is on the screen. The module hands each cue over as it begins and as it ends
-// (drelPage.cue). The CC button shows and hides them; they are on at first where the browser's
-// language is not Lithuanian, and the choice is remembered. Each line also goes, once, as it
-// begins, to a polite live region (read by screen readers whether the captions are shown or
-// not); the region keeps the last few lines, each once (one seen again moves to the end). A move to another moment ends the lines on screen
-// and begins those shown there.
+// (drelPage.cue), its text laid out in lines ("\n" between them), which the captions keep. The
+// CC button shows and hides them; they are on at first where the browser's language is not
+// Lithuanian, and the choice is remembered. Each line also goes, once, as it begins, to a polite
+// live region (read by screen readers whether the captions are shown or not); the region keeps
+// the last few lines, each once (one seen again moves to the end). A move to another moment ends
+// the lines on screen and begins those shown there.
 'use strict';
 
 (() => {
@@ -38,8 +39,12 @@
   function draw() {
     area.hidden = !shown;
     button.setAttribute('aria-pressed', String(shown));
-    area.replaceChildren(...on.map((cue) => Object.assign(document.createElement('p'),
-        {textContent: textOf(cue), className: cue.sound ? 'sound' : ''})));
+    area.replaceChildren(...on.map((cue) => {
+      const line = Object.assign(document.createElement('p'),
+          {textContent: textOf(cue), className: cue.sound ? 'sound' : ''});
+      line.style.whiteSpace = 'pre-line';  // the cue's own line breaks
+      return line;
+    }));
   }
   button.addEventListener('click', () => {
     shown = !shown;

@@ -43,6 +43,12 @@ std::vector<VttCue> ReadVtt(const std::string& path, std::vector<std::string>& h
   return cues;
 }
 
+// A caption's lines as the one line the screen shows.
+std::string Joined(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 // Words as the glyphs that draw them, blanks left out.
 std::u32string Unspaced(std::u32string text) {
   std::erase_if(text, [](char32_t c) { return c == U' '; });
@@ -145,21 +151,30 @@ TEST_P(CueFrames, EachCueLastsWhileItsWordsAreOnScreen) {
   std::vector<std::string> ltHeader, enHeader;
   const std::vector<VttCue> lt = ReadVtt(scratch_.Path("s.lt.vtt"), ltHeader);
   const std::vector<VttCue> en = ReadVtt(scratch_.Path("s.en.vtt"), enHeader);
-  EXPECT_EQ(ltHeader, (std::vector<std::string>{"WEBVTT", "Kind: captions", "Language: lt"}));
-  EXPECT_EQ(enHeader, (std::vector<std::string>{"WEBVTT", "Kind: captions", "Language: en"}));
+  // The signature alone: WebVTT has no header fields.
+  EXPECT_EQ(ltHeader, std::vector<std::string>{"WEBVTT"});
+  EXPECT_EQ(enHeader, std::vector<std::string>{"WEBVTT"});
   ASSERT_EQ(lt.size(), static_cast<std::size_t>(ending.cues));
   ASSERT_EQ(en.size(), lt.size());
   const Trace shown = ReadTrace(trace);
 
-  // Every cue is a gloss's, in both files, at the same times.
+  // Every cue is a gloss's, in both files, at the same times, in lines of at most 42 characters,
+  // at most two, broken at blanks.
   std::vector<const hostcommon::Gloss*> glosses;
   for (std::size_t i = 0; i < lt.size(); ++i) {
     const auto& table = hostcommon::Glosses();
     const auto gloss = std::find_if(table.begin(), table.end(), [&](const hostcommon::Gloss& g) {
-      return g.lithuanian == lt[i].text;
+      return Joined(lt[i].text) == g.lithuanian;
     });
     ASSERT_NE(gloss, table.end()) << lt[i].text;
-    EXPECT_EQ(en[i].text, gloss->english);
+    EXPECT_EQ(Joined(en[i].text), gloss->english);
+    for (const VttCue* cue : {&lt[i], &en[i]}) {
+      std::istringstream lines(cue->text);
+      int count = 0;
+      for (std::string line; std::getline(lines, line); ++count)
+        EXPECT_LE(hostcommon::DecodeUtf8(line).size(), 42u) << line;
+      EXPECT_LE(count, 2) << cue->text;
+    }
     EXPECT_EQ(en[i].start, lt[i].start);
     EXPECT_EQ(en[i].end, lt[i].end);
     glosses.push_back(&*gloss);
