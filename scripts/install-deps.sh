@@ -64,8 +64,8 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
-# The page's tests drive Chromium with playwright-core and Firefox with puppeteer-core, judge the page with axe-core and
-# Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
+# The page's tests drive Chromium with playwright-core and Firefox with puppeteer-core, and judge
+# the page with axe-core and Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
 # tests/web/node_modules (none of them downloads a browser of its own).
 if [ "$task" = test ] || [ "$task" = web ]; then
   web_test="$(dirname "$0")/../tests/web"
