@@ -26,7 +26,7 @@ export async function startDisplay() {
   const name = `:${number}`;
   const env = {...process.env, DISPLAY: name};
   const openbox = spawn('openbox', [], {env, stdio: 'ignore'});
-  const x = (...args) => execFileSync('xdotool', args, {env, encoding: 'utf8'}).trim();
+  const x = (...args) => execFileSync('xdotool', args, {env, encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe']}).trim();
   // openbox is up once it owns the window manager selection; xdotool can then activate windows.
   const deadline = Date.now() + kStartTimeoutMs;
   while (Date.now() < deadline) {

@@ -219,7 +219,10 @@ async function seekAndStep(driver, capture) {
   await driver.click('#timeline', {x: kSeekTo / length, y: 0.5});
   await until(driver, 'the timeline\'s moment', (to) => window.drelvanomira.stats.pausedBy === 'show' &&
       Math.abs(window.drelvanomira.time - to) < 0.1, kSeekTo);
-  const at = await showTime(driver);
+  // The moment the timeline shows as reached: the API's show time can already be past the
+  // frame drawn there, where the replay stopped.
+  const at = await driver.evaluate(() =>
+    Number(document.getElementById('timeline').getAttribute('aria-valuenow')));
   const differing = await pixelsDiffering(driver, captureShot(capture, at));
   check(differing === 0, `${differing} pixels differ at ${at} s after a click on the timeline`);
 

@@ -22,25 +22,19 @@ export async function launchFirefox({executablePath, display, timeoutMs}) {
   page.on('pageerror', (error) => errors.push(`page: ${error.message}`));
   const window = display.x('search', '--sync', '--onlyvisible', '--class', 'firefox').split('\n')[0];
 
-  // A real key goes to the window with the X focus, and from there to the page only once the page
-  // has had the window's focus: a real click where nothing is (the page's own background) gives
-  // it, and the element that had the focus gets it back.
+  // A real key goes to the window with the X focus, and from there to the page only once the
+  // page has the window's focus; the new window gives it to its address bar. F6, the browser's own
+  // key for it, moves it into the page as a keyboard user would; the element that had the page's
+  // focus gets it back.
   async function focusPage() {
     if (await page.evaluate(() => document.hasFocus())) return;
     display.x('windowactivate', '--sync', window);
-    const spot = await page.evaluate(() => {
-      for (let y = innerHeight - 4; y > 0; y -= 40) {
-        const hit = document.elementFromPoint(innerWidth - 4, y);
-        if (hit === document.body || hit === document.documentElement) {
-          return {x: Math.round(mozInnerScreenX + innerWidth - 4), y: Math.round(mozInnerScreenY + y)};
-        }
-      }
-      return null;
-    });
-    if (!spot) throw new Error('no empty spot on the page to give it the focus');
     const had = await page.evaluateHandle(() => document.activeElement);
-    display.x('mousemove', '--sync', String(spot.x), String(spot.y), 'click', '1');
-    await page.waitForFunction(() => document.hasFocus());
+    for (let i = 0; i < 3 && !await page.evaluate(() => document.hasFocus()); ++i) {
+      display.x('key', 'F6');
+      await page.waitForFunction(() => document.hasFocus(), {timeout: 1000}).catch(() => {});
+    }
+    if (!await page.evaluate(() => document.hasFocus())) throw new Error('the page never has the focus');
     await page.evaluate((element) => element?.focus(), had);
   }
 
