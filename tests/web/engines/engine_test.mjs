@@ -239,9 +239,13 @@ async function seekAndStep(driver, capture) {
     check(s.presented === presented + 1 && s.paused,
         `a step ${what} drew ${s.presented - presented} frames (paused: ${s.paused})`);
     if (what === 'on') {
+      // The API's show time can sit a rounding error past the start of the frame after the one
+      // drawn: the capture tool's frame there, or a millisecond before.
       const t = await showTime(driver);
       const stepped = await pixelsDiffering(driver, captureShot(capture, t));
-      check(stepped === 0, `a step on: ${stepped} pixels differ at ${t} s`);
+      const before = stepped && await pixelsDiffering(driver, captureShot(capture, t - 0.001));
+      check(stepped === 0 || before === 0,
+          `a step on: ${stepped} pixels differ at ${t} s (${before} a millisecond before)`);
       check(await picture() !== first, 'a step on showed the same frame');
     } else {
       check(await picture() === first, 'a step back did not show the frame before');
@@ -265,7 +269,7 @@ async function offline(driver, server) {
 
 const kEngines = {
   chromium: {launch: launchChromium, display: false},
-  firefox: {launch: launchFirefox, display: true, browser: '/usr/bin/firefox-esr'},
+  firefox: {launch: launchFirefox, display: true},
   webkit: {launch: launchWebKit, display: true, recorder: true},
 };
 
@@ -280,6 +284,7 @@ async function main() {
   const capture = argument('--capture');
   check(capture && existsSync(capture), `no capture tool at "${capture}"`);
   const executablePath = argument('--browser') ?? engine.browser;
+  check(executablePath && existsSync(executablePath), `no browser at "${executablePath}"`);
 
   const scratch = mkdtempSync(join(tmpdir(), 'drelvanomira-engine-page-'));
   const display = engine.display ? await startDisplay() : null;
