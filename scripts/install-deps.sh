@@ -18,6 +18,8 @@ set -eu
 
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
 TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
+# The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
+TEST="$TEST firefox-esr webkit2gtk-driver"
 WEB="emscripten chromium terser"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"
@@ -62,12 +64,12 @@ if [ -n "$missing" ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
-# The page's tests drive Chromium with playwright-core and judge the page with axe-core and
-# Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
+# The page's tests drive Chromium with playwright-core and Firefox with puppeteer-core, and judge
+# the page with axe-core and Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
 # tests/web/node_modules (none of them downloads a browser of its own).
 if [ "$task" = test ] || [ "$task" = web ]; then
   web_test="$(dirname "$0")/../tests/web"
-  for module in playwright-core axe-core lighthouse; do
+  for module in playwright-core puppeteer-core axe-core lighthouse webvtt-parser node-webvtt; do
     if [ ! -f "$web_test/node_modules/$module/package.json" ]; then
       echo "Installing the page's test tools into tests/web/node_modules"
       npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
