@@ -25,6 +25,7 @@
 #include "drelvanomira/version.hpp"
 #include "host/common/child_process.hpp"
 #include "host/common/exit_status.hpp"
+#include "host/common/machine_options.hpp"
 #include "host/common/printable.hpp"
 #include "host/common/safe_output.hpp"
 #include "host/common/stop_signals.hpp"
@@ -180,13 +181,6 @@ std::chrono::milliseconds FfmpegStall() {
   return std::chrono::seconds(seconds);
 }
 
-screen::Machine::Options MachineOptions(const headless::CaptureOptions& options) {
-  screen::Machine::Options machineOptions;
-  machineOptions.clockStart = options.clockStart;
-  machineOptions.seed = options.seed;
-  return machineOptions;
-}
-
 // Opens a recorder for each output asked for, on its temporary, and adds it to the host; false
 // with `fault` ("path: reason") when a file cannot be opened.
 bool SetUpRecorders(const headless::CaptureOptions& options,
@@ -331,7 +325,8 @@ int Run(const headless::CaptureOptions& options) {
     CannotWrite(fault);
     return 1;
   }
-  const screen::Machine::Options machineOptions = MachineOptions(options);
+  const screen::Machine::Options machineOptions =
+      hostcommon::MachineOptions({options.seed, options.clockStart});
   headless::HeadlessHost host(options.keys, RunUntil(options, machineOptions, files));
   host.StopWhen(hostcommon::StopRequested);
   if (!SetUpRecorders(options, machineOptions, files, host, recording, fault)) {
