@@ -37,6 +37,9 @@ hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput, hostcommon::Mess
   return options;
 }
 
+// Where the encoding ffmpeg reads the frames: its standard input, which the writer feeds.
+constexpr const char* kFramesIn = "pipe:0";
+
 // A path as ffmpeg reads it: a file, whatever the name looks like ("-i.mp4", "pipe:1.mp4").
 std::string FileUrl(const std::string& path) {
   return "file:" + path;
@@ -61,15 +64,14 @@ VideoWriter::~VideoWriter() {
   }
 }
 
-bool VideoWriter::Open(const std::string& name, const std::string& writePath,
-                       const std::string& videoPart, const std::string& audioPart,
+bool VideoWriter::Open(const hostcommon::OutputTarget& video, const Parts& parts,
                        std::string& reason) {
-  path_ = name;
-  writePath_ = writePath;
-  webm_ = EndsWith(name, ".webm");
-  videoPart_ = videoPart;
-  audioPart_ = audioPart;
-  if (!audio_.Open(audioPart_, name, reason)) return false;
+  path_ = video.name();
+  writePath_ = video.writePath();
+  webm_ = EndsWith(path_, ".webm");
+  parts_ = parts;
+  // The sound's faults name the video.
+  if (!audio_.Open(video.Beside(parts_.sound), reason)) return false;
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", screen::kWidth, screen::kHeight);
   // The palette is applied first (scaling paletted pixels directly rounds some colours by one),
@@ -85,14 +87,14 @@ bool VideoWriter::Open(const std::string& name, const std::string& writePath,
                                    "-pix_fmt",    "pal8",
                                    "-video_size", size,
                                    "-framerate",  std::to_string(kFrameRate),
-                                   "-i",          "pipe:0",
+                                   "-i",          kFramesIn,
                                    "-vf",         scale};
   if (webm_)
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-b:v", "0", "-crf", "30"});
   else
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
-  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(videoPart_)});
+  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(parts_.picture)});
   if (!encoder_.Start(args, FfmpegOptions(true, said_), reason)) {
     reason = ffmpeg_ + ": " + reason;
     return false;
@@ -195,8 +197,8 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   std::vector<std::string> args = {ffmpeg_,    "-hide_banner",
                                    "-nostdin", "-loglevel",
                                    "error",    "-y",
-                                   "-i",       FileUrl(videoPart_),
-                                   "-i",       FileUrl(audioPart_),
+                                   "-i",       FileUrl(parts_.picture),
+                                   "-i",       FileUrl(parts_.sound),
                                    "-map",     "0:v:0",
                                    "-map",     "1:a:0",
                                    "-c:v",     "copy"};
