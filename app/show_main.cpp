@@ -16,6 +16,7 @@
 
 #include "drelvanomira/version.hpp"
 #include "host/common/attract.hpp"
+#include "host/common/machine_options.hpp"
 #include "host/common/moment.hpp"
 #include "host/common/printable.hpp"
 #include "host/common/show_sequence.hpp"
@@ -101,13 +102,6 @@ void SetWindowIcon(sdlhost::SdlHost& host) {
   }
 }
 
-screen::Machine::Options MachineOptions(const hostcommon::ShowStart& start) {
-  screen::Machine::Options machineOptions;
-  machineOptions.clockStart = start.clockStart;
-  machineOptions.seed = start.seed;
-  return machineOptions;
-}
-
 // Where a show starts: at `at` (0 for the beginning), with the keys given and, playing itself,
 // the attract mode's.
 hostcommon::Moment ShowMoment(const sdlhost::PlayerOptions& options,
@@ -128,7 +122,7 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
     hostcommon::MomentHost replay(host, ShowMoment(options, start, attract, at));
     replay.StopWhen(hostcommon::StopRequested);
     at = 0;
-    screen::Machine machine(replay, MachineOptions(start));
+    screen::Machine machine(replay, hostcommon::MachineOptions(start));
     {
       const screen::UseMachine use(machine);
       try {
@@ -175,7 +169,8 @@ int main(int argc, char** argv) {
   if (options->at) {
     // A moment past the end of the show is refused before any window opens.
     const hostcommon::Moment moment = ShowMoment(*options, start, attract, *options->at);
-    if (const auto end = hostcommon::EndsBefore(moment, MachineOptions(start), show::RunShow)) {
+    if (const auto end =
+            hostcommon::EndsBefore(moment, hostcommon::MachineOptions(start), show::RunShow)) {
       std::fprintf(stderr, "drelvanomira: --at %.2f is after the show ended, at %.2f s\n%s\n",
                    screen::ToSeconds(*options->at), screen::ToSeconds(*end), sdlhost::kPlayerUsage);
       return 2;

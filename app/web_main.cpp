@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/common/machine_options.hpp"
 #include "host/common/moment.hpp"
 #include "host/common/option_values.hpp"
 #include "host/common/show_sequence.hpp"
@@ -78,14 +79,6 @@ namespace {
   return moment;
 }
 
-// The machine's settings for a show.
-[[gnu::noinline]] screen::Machine::Options MachineOptions(const hostcommon::ShowStart& start) {
-  screen::Machine::Options machine;
-  machine.clockStart = start.clockStart;
-  machine.seed = start.seed;
-  return machine;
-}
-
 }  // namespace
 
 // Runs one show to its end or until a restart stops it. The only function built to catch
@@ -112,7 +105,7 @@ namespace {
   if (!options.attract) lastKey = options.keys.back().at;
   webhost::PlanHost plan(lastKey);
   hostcommon::MomentHost replay(plan, MomentOf(options, start, {}, 0));
-  const auto machine = std::make_unique<screen::Machine>(replay, MachineOptions(start));
+  const auto machine = std::make_unique<screen::Machine>(replay, hostcommon::MachineOptions(start));
   const screen::UseMachine use(*machine);
   drel_run_show();
 }
@@ -134,7 +127,8 @@ struct ShowRun {
         replay(host, MomentOf(options, course.start, host.memory().typed,
                               course.seek ? course.seek->at : 0)),
         // The machine holds a whole framebuffer: on the heap, not the module's small stack.
-        machine(std::make_unique<screen::Machine>(replay, MachineOptions(course.start))) {
+        machine(
+            std::make_unique<screen::Machine>(replay, hostcommon::MachineOptions(course.start))) {
     if (course.seek && !course.seek->play)
       host.PauseAfter(course.seek->at);
     else if (options.pauseAt)

@@ -3,17 +3,20 @@
 #include "host/common/moment.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace hostcommon {
 
 MomentHost::MomentHost(screen::Host& live, Moment moment)
-    : live_(live), moment_(std::move(moment)), kept_(std::make_unique<screen::Framebuffer>()) {}
+    : live_(live),
+      keys_(std::exchange(moment.keys, {})),
+      moment_(std::move(moment)),
+      kept_(std::make_unique<screen::Framebuffer>()) {}
 
 MomentHost::~MomentHost() = default;
 
 void MomentHost::TypeDue(screen::ShowTime now, screen::Keyboard& keyboard) {
-  const std::vector<ScriptedKey>& keys = moment_.keys;
-  while (nextKey_ < keys.size() && keys[nextKey_].at <= now) keyboard.Type(keys[nextKey_++].key);
+  keys_.TypeDue(now, keyboard);
   if (moment_.attract) moment_.attract->TypeDue(now, keyboard);
 }
 
@@ -42,7 +45,7 @@ bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 screen::ShowTime MomentHost::QuietUntil(screen::ShowTime now) const {
   // The keys are typed here all along, after the moment too; the live host knows of none.
   screen::ShowTime quiet = arrived_ ? live_.QuietUntil(now) : moment_.at;
-  if (nextKey_ < moment_.keys.size()) quiet = std::min(quiet, moment_.keys[nextKey_].at);
+  if (const auto next = keys_.nextDue()) quiet = std::min(quiet, *next);
   if (moment_.attract)
     if (const auto next = moment_.attract->nextDue()) quiet = std::min(quiet, *next);
   return std::max(quiet, now);

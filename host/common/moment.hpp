@@ -31,6 +31,7 @@
 
 #include "host/common/attract.hpp"
 #include "host/common/key_script.hpp"
+#include "host/common/script_typing.hpp"
 #include "screen/host.hpp"
 #include "screen/machine.hpp"
 
@@ -78,8 +79,8 @@ class MomentHost final : public screen::Host {
   void ShowKept();
 
   screen::Host& live_;
+  ScriptTyping keys_;  // the moment's keys
   Moment moment_;
-  std::size_t nextKey_ = 0;
   std::function<bool()> stopRequested_;
   bool arrived_ = false;
   bool keptOwed_ = false;

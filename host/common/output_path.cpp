@@ -14,15 +14,14 @@ std::string Reason(int error) {
   return std::strerror(error);
 }
 
-// The folder that holds `path`: what comes before its last slash ("/" for "/x", "." for "x").
+}  // namespace
+
 std::string FolderOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
 }
-
-}  // namespace
 
 std::optional<std::string> CheckOutputPath(const std::string& path) {
   if (path.empty()) return Reason(ENOENT);

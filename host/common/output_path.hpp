@@ -14,4 +14,7 @@ namespace hostcommon {
 // in, and the path is not a folder, nor a file that may not be written.
 std::optional<std::string> CheckOutputPath(const std::string& path);
 
+// The folder that holds `path`: what comes before its last slash ("/" for "/x", "." for "x").
+std::string FolderOf(const std::string& path);
+
 }  // namespace hostcommon

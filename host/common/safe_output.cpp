@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kMaxLinks = 40;  // as the kernel's own limit on links followed in one lookup
 
-std::string FolderOf(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
 std::string NameOf(const std::string& path) {
   const auto slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -71,6 +64,25 @@ std::string Identity(const std::string& target) {
 bool WrittenInPlace(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// Why a file written in place cannot be: only whether it may be written, as its folder (such as
+// /dev) is not written in.
+std::optional<std::string> InPlaceFault(const std::string& path) {
+  if (access(path.c_str(), W_OK) != 0) return std::strerror(errno);
+  return std::nullopt;
+}
+
+// Why `target`, the file `path` reaches, cannot be replaced: a loop of links, a path that cannot
+// be written, or with `noClobber` a regular file already there.
+std::optional<std::string> ReplaceFault(const std::string& path, const std::string& target,
+                                        bool noClobber) {
+  if (!FollowLinks(path)) return std::strerror(errno);
+  if (auto fault = CheckOutputPath(target)) return fault;
+  struct stat info {};
+  if (noClobber && stat(target.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    return std::strerror(EEXIST);
+  return std::nullopt;
 }
 
 mode_t NewFileMode() {
@@ -171,33 +183,15 @@ std::vector<std::string> OutputFiles::Check() const {
   std::vector<std::string> faults;
   std::map<std::string, std::string> seen;  // identity -> the path first given for it
   for (const Output& output : outputs_) {
-    if (WrittenInPlace(output.path)) {
-      // Only whether it may be written: its folder (such as /dev) is not written in.
-      if (access(output.path.c_str(), W_OK) != 0) {
-        faults.push_back(output.path + ": " + std::strerror(errno));
-        continue;
-      }
-      const std::string identity = Identity(output.path);
-      if (identity.empty()) continue;
-      const auto [first, isNew] = seen.emplace(identity, output.path);
-      if (!isNew) faults.push_back(output.path + ": the same file as " + first->second);
-      continue;
-    }
-    if (!FollowLinks(output.path)) {
-      faults.push_back(output.path + ": " + std::strerror(errno));
-      continue;
-    }
-    if (const auto fault = CheckOutputPath(output.target)) {
+    // A file written in place is reached through the path given, any other through its links.
+    const bool inPlace = WrittenInPlace(output.path);
+    const std::optional<std::string> fault =
+        inPlace ? InPlaceFault(output.path) : ReplaceFault(output.path, output.target, noClobber_);
+    if (fault) {
       faults.push_back(output.path + ": " + *fault);
       continue;
     }
-    struct stat info {};
-    const bool exists = stat(output.target.c_str(), &info) == 0;
-    if (noClobber_ && exists && S_ISREG(info.st_mode)) {
-      faults.push_back(output.path + ": " + std::strerror(EEXIST));
-      continue;
-    }
-    const std::string identity = Identity(output.target);
+    const std::string identity = Identity(inPlace ? output.path : output.target);
     if (identity.empty()) continue;
     const auto [first, isNew] = seen.emplace(identity, output.path);
     if (!isNew) faults.push_back(output.path + ": the same file as " + first->second);

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_target.hpp"
+
 namespace hostcommon {
 
 // Opens /dev/null on each of the standard descriptors 0, 1 and 2 that is closed, so that no file
@@ -53,6 +55,10 @@ class OutputFiles {
   const std::string& Target(std::size_t i) const { return outputs_[i].path; }
   // Where output i's data goes: its temporary, or the target itself when written in place.
   const std::string& WritePath(std::size_t i) const { return outputs_[i].writePath; }
+  // Output i for its writer: named as given, written to WritePath(i).
+  OutputTarget For(std::size_t i) const {
+    return OutputTarget(outputs_[i].path, outputs_[i].writePath);
+  }
   // Helper file k of output i (an empty temporary in the target's folder).
   const std::string& HelperPath(std::size_t i, int k) const {
     return outputs_[i].helpers[static_cast<std::size_t>(k)];

@@ -103,7 +103,7 @@ std::string TakeShot(const std::string& value, std::vector<ShotRequest>& shots) 
   const std::size_t colon = value.find(':');
   if (colon == std::string::npos || colon + 1 == value.size())
     return hostcommon::BadValue("shot", value, "is not T:FILE.png");
-  ShotRequest shot{std::nullopt, value.substr(colon + 1), "", value};
+  ShotRequest shot{std::nullopt, value.substr(colon + 1), std::nullopt, value};
   const std::string time = value.substr(0, colon);
   if (time != "end") {
     shot.at = RunTime(time);

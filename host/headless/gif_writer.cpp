@@ -24,13 +24,13 @@ GifWriter::~GifWriter() {
   if (fd_ >= 0) close(fd_);
 }
 
-bool GifWriter::Open(const std::string& writePath, const std::string& name, std::string& reason) {
-  fd_ = open(writePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+bool GifWriter::Open(const hostcommon::OutputTarget& output, std::string& reason) {
+  fd_ = open(output.writePath().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd_ < 0) {
     reason = std::strerror(errno);
     return false;
   }
-  path_ = name;
+  path_ = output.name();
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_target.hpp"
 #include "host/headless/gif_file.hpp"
 #include "host/headless/gif_frame_planner.hpp"
 #include "host/headless/lzw_encoder.hpp"
@@ -41,9 +42,11 @@ class GifWriter : public Recorder {
   GifWriter& operator=(const GifWriter&) = delete;
 
   // Creates the file; false with `reason` when it cannot be written.
-  bool Open(const std::string& path, std::string& reason) { return Open(path, path, reason); }
-  // Writes to `writePath` (a temporary, say), naming the file `name` in faults.
-  bool Open(const std::string& writePath, const std::string& name, std::string& reason);
+  bool Open(const std::string& path, std::string& reason) {
+    return Open(hostcommon::OutputTarget(path), reason);
+  }
+  // Writes to the output's write path (a temporary, say), naming it by its name in faults.
+  bool Open(const hostcommon::OutputTarget& output, std::string& reason);
 
   void OnPresent(const screen::Frame& frame) override;
   // Writes the last frame and closes the file.

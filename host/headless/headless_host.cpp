@@ -9,14 +9,11 @@ HeadlessHost::HeadlessHost(std::vector<ScriptedKey> keys, std::optional<screen::
     : keys_(std::move(keys)), until_(until), limit_(limit) {}
 
 void HeadlessHost::TypeAt(screen::ShowTime at, screen::KeyStroke key) {
-  const auto place =
-      std::upper_bound(keys_.begin() + static_cast<std::ptrdiff_t>(nextKey_), keys_.end(), at,
-                       [](screen::ShowTime t, const ScriptedKey& k) { return t < k.at; });
-  keys_.insert(place, ScriptedKey{at, key});
+  keys_.Add(at, key);
 }
 
 bool HeadlessHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
-  while (nextKey_ < keys_.size() && keys_[nextKey_].at <= now) keyboard.Type(keys_[nextKey_++].key);
+  keys_.TypeDue(now, keyboard);
   if (stopRequested_ && stopRequested_()) {
     stopReason_ = Ending::Interrupted;
     return false;
@@ -35,7 +32,7 @@ bool HeadlessHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
 screen::ShowTime HeadlessHost::QuietUntil(screen::ShowTime now) const {
   screen::ShowTime quiet = limit_;
   if (until_) quiet = std::min(quiet, *until_);
-  if (nextKey_ < keys_.size()) quiet = std::min(quiet, keys_[nextKey_].at);
+  if (const auto next = keys_.nextDue()) quiet = std::min(quiet, *next);
   return std::max(quiet, now);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/common/key_script.hpp"
+#include "host/common/script_typing.hpp"
 #include "host/headless/recorder.hpp"
 #include "screen/host.hpp"
 
@@ -55,8 +56,7 @@ class HeadlessHost : public screen::Host {
   std::int64_t framesPresented() const { return frames_; }
 
  private:
-  std::vector<ScriptedKey> keys_;
-  std::size_t nextKey_ = 0;
+  hostcommon::ScriptTyping keys_;
   std::optional<screen::ShowTime> until_;
   screen::ShowTime limit_;
   std::vector<Recorder*> recorders_;

@@ -16,10 +16,11 @@ ShotWriter::ShotWriter(std::vector<ShotRequest> shots) : shots_(std::move(shots)
 void ShotWriter::WriteDue(std::optional<screen::ShowTime> before) {
   while (next_ < shots_.size() && (!before || (shots_[next_].at && *shots_[next_].at < *before))) {
     const ShotRequest& shot = shots_[next_];
+    const hostcommon::OutputTarget output =
+        shot.output.value_or(hostcommon::OutputTarget(shot.path));
     std::string reason;
-    if (!WriteIndexedPng(shot.writeTo.empty() ? shot.path : shot.writeTo, last_, lastPalette_,
-                         reason))
-      errors_.push_back(shot.path + ": " + reason);
+    if (!WriteIndexedPng(output.writePath(), last_, lastPalette_, reason))
+      errors_.push_back(output.name() + ": " + reason);
     ++next_;
   }
 }

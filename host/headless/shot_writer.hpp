@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_target.hpp"
 #include "host/headless/recorder.hpp"
 
 namespace headless {
@@ -13,8 +14,8 @@ namespace headless {
 struct ShotRequest {
   std::optional<screen::ShowTime> at;  // nullopt: the last frame of the run
   std::string path;
-  std::string writeTo;  // where the picture goes (a temporary, say); `path` when empty
-  std::string given;    // the request as typed ("8:flight.png"), for messages
+  std::optional<hostcommon::OutputTarget> output;  // where the picture goes; at `path` when none
+  std::string given;  // the request as typed ("8:flight.png"), for messages
 };
 
 class ShotWriter : public Recorder {

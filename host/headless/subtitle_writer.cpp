@@ -32,7 +32,7 @@ void SubtitleWriter::OnEnd(screen::ShowTime t) {
     if (file.oneAtATime) captions = OneAtATime(captions);
     const std::string text = WebVtt(captions);
     errno = 0;
-    std::FILE* out = std::fopen(file.writePath.c_str(), "we");
+    std::FILE* out = std::fopen(file.output.writePath().c_str(), "we");
     bool written = out != nullptr && std::fwrite(text.data(), 1, text.size(), out) == text.size() &&
                    std::fflush(out) == 0;
     int fault = errno;
@@ -41,7 +41,7 @@ void SubtitleWriter::OnEnd(screen::ShowTime t) {
       fault = errno;
     }
     if (!written && error_.empty())
-      error_ = file.target + ": " + std::strerror(fault != 0 ? fault : EIO);
+      error_ = file.output.name() + ": " + std::strerror(fault != 0 ? fault : EIO);
   }
 }
 

@@ -8,14 +8,14 @@
 
 #include "host/common/cues.hpp"
 #include "host/common/glosses.hpp"
+#include "host/common/output_target.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
 
 namespace headless {
 
 struct SubtitleFile {
-  std::string writePath;  // where the file goes (a temporary, say)
-  std::string target;     // as messages name it
+  hostcommon::OutputTarget output;
   hostcommon::CaptionLanguage language;
   bool oneAtATime = false;  // captions that overlap become pieces that do not (see OneAtATime)
 };

@@ -38,6 +38,9 @@ hostcommon::ChildProcess::Options FfmpegOptions(bool feedInput, hostcommon::Mess
   return options;
 }
 
+// Where the encoding ffmpeg reads the frames: its standard input, which the writer feeds.
+constexpr const char* kFramesIn = "pipe:0";
+
 // A path as ffmpeg reads it: a file, whatever the name looks like ("-i.mp4", "pipe:1.mp4").
 std::string FileUrl(const std::string& path) {
   return "file:" + path;
@@ -62,15 +65,14 @@ VideoWriter::~VideoWriter() {
   }
 }
 
-bool VideoWriter::Open(const std::string& name, const std::string& writePath,
-                       const std::string& videoPart, const std::string& audioPart,
+bool VideoWriter::Open(const hostcommon::OutputTarget& video, const Parts& parts,
                        std::string& reason) {
-  path_ = name;
-  writePath_ = writePath;
-  webm_ = EndsWith(name, ".webm");
-  videoPart_ = videoPart;
-  audioPart_ = audioPart;
-  if (!audio_.Open(audioPart_, name, reason)) return false;
+  path_ = video.name();
+  writePath_ = video.writePath();
+  webm_ = EndsWith(path_, ".webm");
+  parts_ = parts;
+  // The sound's faults name the video.
+  if (!audio_.Open(video.Beside(parts_.sound), reason)) return false;
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", screen::kWidth, screen::kHeight);
   // The palette is applied first (scaling paletted pixels directly rounds some colours by one),
@@ -86,14 +88,14 @@ bool VideoWriter::Open(const std::string& name, const std::string& writePath,
                                    "-pix_fmt",    "pal8",
                                    "-video_size", size,
                                    "-framerate",  std::to_string(kFrameRate),
-                                   "-i",          "pipe:0",
+                                   "-i",          kFramesIn,
                                    "-vf",         scale};
   if (webm_)
     args.insert(args.end(), {"-c:v", "libvpx-vp9", "-deadline", "realtime", "-cpu-used", "8",
                              "-row-mt", "1", "-b:v", "0", "-crf", "30"});
   else
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "veryfast", "-crf", "18"});
-  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(videoPart_)});
+  args.insert(args.end(), {"-pix_fmt", "yuv420p", "-f", "matroska", FileUrl(parts_.picture)});
   if (!encoder_.Start(args, FfmpegOptions(true, said_), reason)) {
     reason = ffmpeg_ + ": " + reason;
     return false;
@@ -194,7 +196,7 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   }
   said_.Clear();
   std::vector<std::string> args = {ffmpeg_, "-hide_banner", "-nostdin", "-loglevel",
-                                   "error", "-y",           "-i",       FileUrl(videoPart_)};
+                                   "error", "-y",           "-i",       FileUrl(parts_.picture)};
   // Opus starts with the encoder's delay, 312 samples (6.5 ms at 48 kHz) that players skip; its
   // first packet would come 6.5 ms before the sound, and WebM's muxer, which keeps times from
   // going negative, would then start the picture and the captions 7 ms late. The sound read
@@ -202,7 +204,7 @@ void VideoWriter::OnEnd(screen::ShowTime t) {
   // still the first sample at show time 0.
   if (webm_) args.insert(args.end(), {"-itsoffset", "0.0065"});
   args.insert(args.end(),
-              {"-i", FileUrl(audioPart_), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
+              {"-i", FileUrl(parts_.sound), "-map", "0:v:0", "-map", "1:a:0", "-c:v", "copy"});
   AddSubtitleStreams(args);
   if (webm_)
     args.insert(args.end(), {"-c:a", "libopus", "-b:a", "128k", "-f", "webm"});

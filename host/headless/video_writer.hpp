@@ -30,6 +30,7 @@
 
 #include "host/common/child_process.hpp"
 #include "host/common/message_tail.hpp"
+#include "host/common/output_target.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
 #include "host/headless/wav_writer.hpp"
@@ -51,11 +52,16 @@ class VideoWriter : public Recorder {
   VideoWriter(const VideoWriter&) = delete;
   VideoWriter& operator=(const VideoWriter&) = delete;
 
-  // Starts the encoder on a video named `name` (ending in .mp4 or .webm), written to
-  // `writePath`, with the two helper files `videoPart` and `audioPart` (which may exist: they
-  // are overwritten); false with `reason` when that fails.
-  bool Open(const std::string& name, const std::string& writePath, const std::string& videoPart,
-            const std::string& audioPart, std::string& reason);
+  // The two helper files the video is made from, beside it (they may exist: they are
+  // overwritten): the encoded picture, as Matroska, and the sound, as WAV.
+  struct Parts {
+    std::string picture;
+    std::string sound;
+  };
+
+  // Starts the encoder on a video (its name ending in .mp4 or .webm) made from `parts`; false
+  // with `reason` when that fails.
+  bool Open(const hostcommon::OutputTarget& video, const Parts& parts, std::string& reason);
 
   // A subtitle stream: a WebVTT file, complete by the time the run ends, and its language.
   struct Subtitles {
@@ -96,7 +102,8 @@ class VideoWriter : public Recorder {
   std::string ffmpeg_;
   std::function<bool()> stop_;
   std::chrono::milliseconds stall_;
-  std::string path_, writePath_, videoPart_, audioPart_;
+  std::string path_, writePath_;
+  Parts parts_;
   hostcommon::MessageTail said_;  // ffmpeg's last lines
   bool webm_ = false;
   std::vector<Subtitles> subtitles_;

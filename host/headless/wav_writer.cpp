@@ -36,13 +36,13 @@ WavWriter::~WavWriter() {
   if (file_ != nullptr) std::fclose(file_);
 }
 
-bool WavWriter::Open(const std::string& writePath, const std::string& name, std::string& reason) {
-  file_ = std::fopen(writePath.c_str(), "wbe");
+bool WavWriter::Open(const hostcommon::OutputTarget& output, std::string& reason) {
+  file_ = std::fopen(output.writePath().c_str(), "wbe");
   if (file_ == nullptr) {
     reason = std::strerror(errno);
     return false;
   }
-  path_ = name;
+  path_ = output.name();
   if (!WriteHeader(0)) {
     reason = std::strerror(errno);
     std::fclose(file_);

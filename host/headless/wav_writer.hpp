@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/output_target.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
 #include "host/sound/tone_synth.hpp"
@@ -26,9 +27,11 @@ class WavWriter : public Recorder {
   WavWriter& operator=(const WavWriter&) = delete;
 
   // Creates the file; false with `reason` when it cannot be written.
-  bool Open(const std::string& path, std::string& reason) { return Open(path, path, reason); }
-  // Writes to `writePath` (a temporary, say), naming the file `name` in faults.
-  bool Open(const std::string& writePath, const std::string& name, std::string& reason);
+  bool Open(const std::string& path, std::string& reason) {
+    return Open(hostcommon::OutputTarget(path), reason);
+  }
+  // Writes to the output's write path (a temporary, say), naming it by its name in faults.
+  bool Open(const hostcommon::OutputTarget& output, std::string& reason);
 
   void OnPresent(const screen::Frame& frame) override;
   void OnTone(const screen::ToneEvent& tone) override;

@@ -58,4 +58,17 @@ TEST_F(OutputPath, ARefusedPermissionIsTold) {
   chmod(scratch_.Path("closed").c_str(), 0755);
 }
 
+// The folder a temporary is made in beside its target: a wrong one would put it on another file
+// system, where the rename over the target fails.
+TEST(FolderOf, IsWhatComesBeforeTheLastSlash) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"x.gif", "."},  {"/x.gif", "/"}, {"a/x.gif", "a"}, {"/a/b/x.gif", "/a/b"},
+      {"a/b/", "a/b"}, {"./x", "."},    {"../x", ".."},   {"", "."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostcommon::FolderOf(c.path), c.folder) << c.path;
+}
+
 }  // namespace
