@@ -48,10 +48,7 @@ int SourceColumn(const FrameView& view, int x);
 
 // A rectangle of drawable pixels.
 struct DrawableRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+  int x = 0, y = 0, width = 0, height = 0;
   bool operator==(const DrawableRect&) const = default;
 };
 

@@ -13,9 +13,10 @@
 // the show runs silent at the same pace. Each wait (for a frame, or for the wall clock to catch
 // up) is one poll that a window event ends early. Where the only renderer would draw on the CPU,
 // there is none (and no GL is loaded to find that out: a child process asks): the frame is
-// written straight into the window's own pixels. Only the rows the machine reports changed, and
-// those using a colour the palette changed, are converted and sent to the display (on X11 from
-// memory shared with the server, without a round trip).
+// written straight into the window's own pixels (video_start.hpp chooses, drawing.hpp draws).
+// Only the rows the machine reports changed, and those using a colour the palette changed, are
+// converted and sent to the display (on X11 from memory shared with the server, without a round
+// trip).
 #pragma once
 
 #include <cstdint>
