@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "drelvanomira/version.hpp"
@@ -137,6 +138,26 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
   }
 }
 
+// Why no window opened, in one line a newcomer can act on. Without a display, SDL's own words
+// (the names of the video drivers it tried) are shown only when DRELVANOMIRA_VERBOSE is set, on a
+// second line; a display that is there but fails says what SDL says.
+void SayNoWindow(const sdlhost::VideoError& error) {
+  const std::string detail = hostcommon::Printable(error.detail);
+  if (!error.noDisplay) {
+    std::fprintf(stderr,
+                 "drelvanomira: cannot open a window (%s); drelvanomira-capture renders the show "
+                 "to files instead\n",
+                 detail.c_str());
+    return;
+  }
+  std::fprintf(stderr,
+               "drelvanomira: no graphical desktop to open a window on (run the show from a "
+               "desktop session); drelvanomira-capture renders the show to files instead\n");
+  const char* verbose = std::getenv("DRELVANOMIRA_VERBOSE");
+  if (verbose != nullptr && *verbose != '\0' && std::string_view(verbose) != "0")
+    std::fprintf(stderr, "drelvanomira: SDL says: %s\n", detail.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -176,14 +197,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
+  sdlhost::VideoError videoError;
+  const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), videoError);
   // Stopped while the display was opened, or the window went while it was taken: a clean end.
   if (!host && (hostcommon::StopRequested() || sdlhost::XWindowGone())) return 0;
   if (!host) {
-    std::fprintf(stderr,
-                 "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
-                 "show to files instead\n",
-                 hostcommon::Printable(error).c_str());
+    SayNoWindow(videoError);
     return 1;
   }
   if (!host->audioError().empty()) {

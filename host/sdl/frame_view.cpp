@@ -68,6 +68,24 @@ std::pair<int, int> ShownRows(const FrameView& view, int top, int bottom) {
   return {view.y + first(top), view.y + first(bottom)};
 }
 
+Letterbox LetterboxBars(int drawableWidth, int drawableHeight, const FrameView& view) {
+  Letterbox box;
+  const auto add = [&box](DrawableRect bar) {
+    if (bar.width > 0 && bar.height > 0) box.bars[static_cast<std::size_t>(box.count++)] = bar;
+  };
+  if (view.width <= 0 || view.height <= 0) {
+    add({0, 0, drawableWidth, drawableHeight});
+    return box;
+  }
+  const int below = view.y + view.height;
+  const int right = view.x + view.width;
+  add({0, 0, drawableWidth, view.y});
+  add({0, below, drawableWidth, drawableHeight - below});
+  add({0, view.y, view.x, view.height});
+  add({right, view.y, drawableWidth - right, view.height});
+  return box;
+}
+
 int InitialWindowScale(int usableWidth, int usableHeight) {
   const int scale =
       std::min(usableWidth / screen::kWidth, (usableHeight - kDecorationHeight) / screen::kHeight);

@@ -4,6 +4,7 @@
 // Pure arithmetic; the renderer only copies to the result.
 #pragma once
 
+#include <array>
 #include <utility>
 
 namespace sdlhost {
@@ -44,6 +45,23 @@ std::pair<int, int> ShownRows(const FrameView& view, int top, int bottom);
 // as a block whose widths differ by at most one pixel, spread evenly.
 int SourceRow(const FrameView& view, int y);
 int SourceColumn(const FrameView& view, int x);
+
+// A rectangle of drawable pixels.
+struct DrawableRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const DrawableRect&) const = default;
+};
+
+// The black bars around `view` in a drawable of this size: the strips above and below it across
+// the whole width, then those left and right of it; only those that are not empty. An empty view
+// (no frame to show yet) leaves the whole drawable as one bar.
+struct Letterbox {
+  std::array<DrawableRect, 4> bars{};
+  int count = 0;
+  const DrawableRect* begin() const { return bars.data(); }
+  const DrawableRect* end() const { return bars.data() + count; }
+};
+Letterbox LetterboxBars(int drawableWidth, int drawableHeight, const FrameView& view);
 
 // The whole scale of a new window: the largest whose frame fits the display's usable area with
 // room left for the window's title bar and borders; at least 1.

@@ -95,9 +95,7 @@ void TellCue(const hostcommon::Cue& cue, bool begins) {
 static std::array<char, 64> gKeyName{};
 
 WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
-    : soundSent_(sound::SampleAt(at)),
-      lastPixels_(std::make_unique<screen::Framebuffer>()),
-      cues_(TellCue) {
+    : soundSent_(sound::SampleAt(at)), cues_(TellCue) {
   rgba_.resize(screen::kPixels);
   samples_.resize(kMaxPiece);
   // The keys typed before the moment are the replay's; those after it are typed here, in turn.
@@ -248,43 +246,30 @@ void WebHost::DrawOwed() {
 }
 
 // Only the rows whose picture changed are converted and handed to the canvas: of the rows the
-// machine reports drawn, those that differ from the kept frame; every row when the palette
-// changed (or for a show's first frame). Runs of changed rows closer than kRowGap go over as one.
+// machine reports drawn, those that differ from the kept frame, and the rows that use a colour the
+// palette changed (every row for a show's first frame); runs of them with short gaps between go
+// over as one, the unchanged rows between as they are.
 void WebHost::Draw(const screen::Frame& frame) {
-  constexpr int kRowGap = 8;
   cues_.OnPresent(frame);
-  const bool everyRow = !haveFrame_ || frame.palette != lastPalette_;
-  lastPalette_ = frame.palette;
+  const screen::RowSet& rows = kept_.Take(frame);
+  if (rows.Empty()) return;  // nothing on the screen changes
   haveFrame_ = true;
   // Little-endian words of 0xAABBGGRR: the canvas's red, green, blue, alpha bytes.
   std::array<std::uint32_t, screen::kAttributes> colours{};
   for (int a = 0; a < screen::kAttributes; ++a)
     colours[static_cast<std::size_t>(a)] = screen::ToRgbaPixel(frame.palette.Get(a));
-  int top = -1;
-  int bottom = -1;  // the run of rows waiting to be handed over: [top, bottom)
-  const auto handOver = [&] {
-    if (top < 0) return;
-    drel_present(reinterpret_cast<const std::uint8_t*>(rgba_.data() + top * screen::kWidth), top,
-                 bottom - top);
-    top = -1;
-  };
-  (everyRow ? screen::kEveryRow : frame.changed).ForEachRun([&](int from, int to) {
-    for (int y = from; y < to; ++y) {
-      const auto at = static_cast<std::ptrdiff_t>(y) * screen::kWidth;
-      const std::uint8_t* now = frame.pixels.data() + at;
-      std::uint8_t* kept = lastPixels_->data() + at;
-      if (!everyRow && std::memcmp(kept, now, screen::kWidth) == 0) continue;
-      std::memcpy(kept, now, screen::kWidth);
-      std::uint32_t* out = rgba_.data() + at;
+  rows.ForEachRun([&](int top, int bottom) {
+    for (int y = top; y < bottom; ++y) {
+      const std::uint8_t* in = kept_.row(y);
+      std::uint32_t* out = rgba_.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
       for (int x = 0; x < screen::kWidth; ++x)
-        out[x] = colours[static_cast<std::size_t>(now[x] & 15)];
-      if (top >= 0 && y - bottom >= kRowGap) handOver();
-      if (top < 0) top = y;
-      bottom = y + 1;
+        out[x] = colours[static_cast<std::size_t>(in[x] & 15)];
     }
   });
-  if (top < 0 && bottom < 0) return;  // nothing on the screen changes
-  handOver();
+  hostcommon::JoinNearRuns(rows, runs_);
+  for (const auto& [top, bottom] : runs_)
+    drel_present(reinterpret_cast<const std::uint8_t*>(rgba_.data() + top * screen::kWidth), top,
+                 bottom - top);
   shown_ = frame.time;
   if (stepping_) EndStep(frame.time);
   drel_presented();

@@ -30,9 +30,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/cues.hpp"
+#include "host/common/kept_frame.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sound/tone_synth.hpp"
@@ -110,10 +112,10 @@ class WebHost final : public screen::Host {
   bool live_ = false;  // the show has reached its moment and plays here
   screen::ShowTime now_ = 0;
   screen::ShowTime shown_ = 0;
-  std::vector<std::uint32_t> rgba_;
+  std::vector<std::uint32_t> rgba_;  // the canvas's pixels, as last handed over
   bool haveFrame_ = false;
-  std::unique_ptr<screen::Framebuffer> lastPixels_;
-  screen::Palette lastPalette_;
+  hostcommon::KeptFrame kept_;
+  std::vector<std::pair<int, int>> runs_;            // the rows to hand over, [top, bottom)
   std::unique_ptr<screen::Framebuffer> owedPixels_;  // the frame owed, and whether one is
   screen::Palette owedPalette_;
   screen::ShowTime owedTime_ = 0;

@@ -490,24 +490,43 @@ TEST_F(DesktopTest, WithoutAnAudioDeviceTheShowRunsSilentAndSaysSoOnce) {
 
 // ---- Without a display ---------------------------------------------------------------------
 
-TEST(DesktopWithoutDisplay, SaysSoInOneLineAndExitsWithStatusOne) {
+TEST(DesktopWithoutDisplay, SaysSoInPlainWordsAndShowsSdlsOwnOnlyWhenAskedToBeVerbose) {
   // A login session's runtime directory, empty: without one the Wayland client library adds a
   // complaint of its own when SDL tries it.
   const std::filesystem::path runtime =
       ::testing::TempDir() + "drelvanomira-runtime-" + std::to_string(getpid());
   std::filesystem::create_directories(runtime);
   std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-  ChildProcess show({DRELVANOMIRA_BINARY}, {{"DISPLAY", std::nullopt},
-                                            {"WAYLAND_DISPLAY", std::nullopt},
-                                            {"SDL_VIDEODRIVER", std::nullopt},
-                                            {"XDG_RUNTIME_DIR", runtime.string()}});
-  const std::string errors = show.ReadErrors(Deadline(seconds(10)));
-  EXPECT_EQ(show.WaitExit(Deadline(seconds(5))), 1);
-  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-  EXPECT_NE(errors.find("no display is available"), std::string::npos) << errors;
-  EXPECT_NE(errors.find("drelvanomira-capture renders the show to files"), std::string::npos)
-      << errors;
-  EXPECT_EQ(show.ReadLine(Deadline(milliseconds(100))), std::nullopt);  // nothing else printed
+  struct Case {
+    std::optional<std::string> verbose;  // DRELVANOMIRA_VERBOSE
+    bool sdlsWords;
+  } cases[] = {{std::nullopt, false}, {"0", false}, {"1", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.verbose.value_or("unset"));
+    ChildProcess show({DRELVANOMIRA_BINARY}, {{"DISPLAY", std::nullopt},
+                                              {"WAYLAND_DISPLAY", std::nullopt},
+                                              {"SDL_VIDEODRIVER", std::nullopt},
+                                              {"DRELVANOMIRA_VERBOSE", c.verbose},
+                                              {"XDG_RUNTIME_DIR", runtime.string()}});
+    const std::string errors = show.ReadErrors(Deadline(seconds(10)));
+    EXPECT_EQ(show.WaitExit(Deadline(seconds(5))), 1);
+    const std::string first = errors.substr(0, errors.find('\n'));
+    EXPECT_NE(first.find("drelvanomira: no graphical desktop to open a window on"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(first.find("drelvanomira-capture renders the show to files"), std::string::npos)
+        << errors;
+    // SDL's own message names the video drivers it tried: only on a second line, when asked.
+    for (const char* driver : {"kmsdrm", "x11", "wayland", "SDL"})
+      EXPECT_EQ(first.find(driver), std::string::npos) << driver << " in: " << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), c.sdlsWords ? 2 : 1) << errors;
+    const std::string::size_type said = errors.find("\ndrelvanomira: SDL says: ");
+    EXPECT_EQ(said != std::string::npos, c.sdlsWords) << errors;
+    if (said != std::string::npos) {
+      EXPECT_GT(errors.size(), said + std::string("\ndrelvanomira: SDL says: \n").size()) << errors;
+    }
+    EXPECT_EQ(show.ReadLine(Deadline(milliseconds(100))), std::nullopt);  // nothing else printed
+  }
   std::filesystem::remove_all(runtime);
 }
 

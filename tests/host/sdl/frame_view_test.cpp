@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "screen/types.hpp"
 
@@ -107,6 +109,50 @@ TEST(FitFrame, AtAnyScaleEveryFramePixelIsABlockOfEvenlySpreadSizeAndEveryRowIsS
     }
     EXPECT_EQ(shown, view.y + view.height);
     EXPECT_EQ(ShownRows(view, 0, screen::kHeight), std::pair(view.y, view.y + view.height));
+  }
+}
+
+TEST(LetterboxBars, CoverExactlyWhatTheFrameDoesNotAndNothingEmpty) {
+  using Bars = std::vector<DrawableRect>;
+  struct Case {
+    const char* what;
+    int width, height;
+    FrameView view;
+    Bars bars;
+  } cases[] = {
+      {"bars all round",
+       1000,
+       700,
+       {180, 110, 640, 480, 1},
+       {{0, 0, 1000, 110}, {0, 590, 1000, 110}, {0, 110, 180, 480}, {820, 110, 180, 480}}},
+      {"above and below only",
+       1280,
+       1024,
+       {0, 32, 1280, 960, 2},
+       {{0, 0, 1280, 32}, {0, 992, 1280, 32}}},
+      {"an odd pixel right and below",
+       641,
+       481,
+       {0, 0, 640, 480, 1},
+       {{0, 480, 641, 1}, {640, 0, 1, 480}}},
+      {"the frame fills the drawable", 1280, 960, {0, 0, 1280, 960, 2}, {}},
+      {"no frame yet", 800, 600, {}, {{0, 0, 800, 600}}},
+      {"an empty drawable", 0, 0, {}, {}},
+  };
+  for (const Case& c : cases) {
+    const Letterbox box = LetterboxBars(c.width, c.height, c.view);
+    EXPECT_EQ(Bars(box.begin(), box.end()), c.bars) << c.what;
+    // Every drawable pixel is covered once, by the frame or by one bar.
+    std::vector<int> covered(static_cast<std::size_t>(c.width) * c.height, 0);
+    const auto cover = [&](const DrawableRect& r) {
+      for (int y = r.y; y < r.y + r.height; ++y)
+        for (int x = r.x; x < r.x + r.width; ++x)
+          ++covered[static_cast<std::size_t>(y) * c.width + x];
+    };
+    cover({c.view.x, c.view.y, c.view.width, c.view.height});
+    for (const DrawableRect& bar : box) cover(bar);
+    EXPECT_EQ(std::count(covered.begin(), covered.end(), 1), static_cast<long>(covered.size()))
+        << c.what;
   }
 }
 

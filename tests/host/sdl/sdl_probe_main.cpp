@@ -51,10 +51,10 @@ int main(int argc, char** argv) {
   const bool animate = argc > 1 && std::strcmp(argv[1], "--animate") == 0;
   sdlhost::CatchStopSignals();
   const bool sirens = argc > 1 && std::strcmp(argv[1], "--sirens") == 0;
-  std::string error;
+  sdlhost::VideoError error;
   const auto host = sdlhost::SdlHost::Open({}, error);
   if (!host) {
-    std::fprintf(stderr, "sdl_probe: no display is available (%s)\n", error.c_str());
+    std::fprintf(stderr, "sdl_probe: no display is available (%s)\n", error.detail.c_str());
     return 1;
   }
   screen::Machine machine(*host);

@@ -1,10 +1,10 @@
 // The kept frame: reported rows compared and copied one by one, each copied row's colours
 // collected, a palette change turned into the rows that use the changed colours.
-#include "host/sdl/kept_frame.hpp"
+#include "host/common/kept_frame.hpp"
 
 #include <cstring>
 
-namespace sdlhost {
+namespace hostcommon {
 namespace {
 
 // Which of the 16 attributes the row holds; four masks side by side keep the loop unchained.
@@ -58,4 +58,14 @@ const screen::RowSet& KeptFrame::Take(const screen::Frame& frame) {
   return redraw_;
 }
 
-}  // namespace sdlhost
+void JoinNearRuns(const screen::RowSet& rows, std::vector<std::pair<int, int>>& runs) {
+  runs.clear();
+  rows.ForEachRun([&runs](int top, int bottom) {
+    if (!runs.empty() && top - runs.back().second < kRowGap)
+      runs.back().second = bottom;
+    else
+      runs.emplace_back(top, bottom);
+  });
+}
+
+}  // namespace hostcommon

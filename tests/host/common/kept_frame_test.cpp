@@ -1,6 +1,6 @@
-// The desktop host's kept frame: which rows must be drawn again, from the rows the machine
-// reports and the colours the palette changed.
-#include "host/sdl/kept_frame.hpp"
+// The hosts' kept frame: which rows must be drawn again, from the rows the machine reports and
+// the colours the palette changed; and how those rows are joined into runs for the display.
+#include "host/common/kept_frame.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace sdlhost {
+namespace hostcommon {
 namespace {
 
 using Runs = std::vector<std::pair<int, int>>;
@@ -87,5 +87,28 @@ TEST(KeptFrame, ARowDrawnAnewKeepsTheColoursItNowUses) {
   EXPECT_EQ(RunsOf(kept.Take(p.Frame(screen::RowSet{}))), (Runs{{200, 201}}));
 }
 
+TEST(JoinNearRuns, GapsShorterThanTheRowGapAreClosedOthersKept) {
+  static_assert(kRowGap == 8, "the cases' gaps straddle a row gap of 8");
+  struct Case {
+    const char* what;
+    Runs marked;  // [top, bottom)
+    Runs joined;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one run", {{10, 20}}, {{10, 20}}},
+      {"a gap of 7 rows", {{10, 20}, {27, 30}}, {{10, 30}}},
+      {"a gap of 8 rows", {{10, 20}, {28, 30}}, {{10, 20}, {28, 30}}},
+      {"a chain of short gaps", {{0, 1}, {5, 6}, {10, 11}, {40, 41}}, {{0, 11}, {40, 41}}},
+      {"the first and last rows", {{0, 1}, {479, 480}}, {{0, 1}, {479, 480}}},
+  };
+  Runs runs{{1, 2}};  // what a frame before left is not kept
+  for (const Case& c : cases) {
+    screen::RowSet rows;
+    for (const auto& [top, bottom] : c.marked) rows.Mark(top, bottom - 1);
+    JoinNearRuns(rows, runs);
+    EXPECT_EQ(runs, c.joined) << c.what;
+  }
+}
+
 }  // namespace
-}  // namespace sdlhost
+}  // namespace hostcommon

@@ -1,0 +1,140 @@
+// Video start-up: SDL's hints and driver, the renderer probe's answer, the window, the drawing.
+#include "host/sdl/video_start.hpp"
+
+#include <SDL.h>
+
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/common/stop_signals.hpp"
+#include "host/sdl/bare_full_screen.hpp"
+#include "host/sdl/renderer_choice.hpp"
+#include "host/sdl/renderer_probe.hpp"
+#include "host/sdl/surface_drawing.hpp"
+#include "host/sdl/texture_drawing.hpp"
+#include "host/sdl/wait_hint.hpp"
+
+namespace sdlhost {
+namespace {
+
+bool Invisible(std::string_view driver) {
+  return driver == "offscreen" || driver == "dummy";
+}
+
+bool DrawsOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+// Starts SDL's video on a driver that shows something, having asked a child process which kind of
+// renderer it gets; false (SDL shut down) with `error` saying why otherwise.
+bool StartDriver(bool x11, RendererKind& kind, VideoError& error) {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window's class is the one the desktop entry names (StartupWMClass), whatever the
+  // program file is called; a class the user chose stays.
+  setenv("SDL_VIDEO_X11_WMCLASS", "drelvanomira", 0);
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  // Full screen stays full screen when another window takes the focus.
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Wayland needs a session's runtime directory; without one libwayland prints a complaint of its
+  // own before SDL moves on. Unless the user chose a driver, leave Wayland out then.
+  // A window of another program is an X window.
+  if (x11)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
+           std::getenv("WAYLAND_DISPLAY") == nullptr)
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
+  kind = ProbeRenderer();
+  // Stopped while the probe ran: the display may be the reason it hung, so it is not opened.
+  if (hostcommon::StopRequested()) {
+    error = {false, "stopped"};
+    return false;
+  }
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = {true, SDL_GetError()};
+    return false;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || Invisible(driver)) {
+    error = {true, std::string("SDL found only its invisible \"") + (driver ? driver : "") +
+                       "\" video driver"};
+    SDL_Quit();
+    return false;
+  }
+  return true;
+}
+
+// The show's window, hidden until it is set up, at the largest whole scale the display's usable
+// area holds.
+SDL_Window* MakeWindow(const WindowSettings& settings) {
+  if (settings.foreignWindow) {
+    // SDL takes an X window id as its native handle.
+    return SDL_CreateWindowFrom(
+        std::bit_cast<void*>(static_cast<std::uintptr_t>(*settings.foreignWindow)));
+  }
+  SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const int scale = settings.scale ? *settings.scale : InitialWindowScale(usable.w, usable.h);
+  return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                          screen::kWidth * scale, screen::kHeight * scale,
+                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+}
+
+// A GPU renderer where there is one, else the window surface (straight away when the probe found
+// only a renderer on the CPU, which is dropped when it is made anyway: it would only copy a
+// frame-sized texture into the window's pixels); null with `error` saying why neither can be had
+// (nothing is left to free but the window).
+std::unique_ptr<Drawing> ChooseDrawing(SDL_Window* window, RendererKind kind, const WindowFit& fit,
+                                       std::string& error) {
+  if (kind == RendererKind::Cpu) return DrawIntoWindowSurface(window, fit, error);
+  SDL_Renderer* renderer = CreateRenderer(window);
+  if (renderer != nullptr && DrawsOnTheCpu(renderer)) {
+    SDL_DestroyRenderer(renderer);
+    return DrawIntoWindowSurface(window, fit, error);
+  }
+  return DrawThroughRenderer(window, renderer, fit, error);
+}
+
+// Sets up the show's own window before it is shown, so that it appears as it stays, at its size
+// and place; another program's window only loses the pointer.
+void ShowWindow(SDL_Window* window, const WindowSettings& settings) {
+  if (settings.foreignWindow) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  SDL_SetWindowMinimumSize(window, screen::kWidth, screen::kHeight);
+  if (settings.fullScreen) {
+    SetFullScreen(window, true);
+    SDL_ShowCursor(SDL_DISABLE);
+  }
+  SDL_ShowWindow(window);
+  SDL_StartTextInput();
+}
+
+}  // namespace
+
+std::optional<Video> StartVideo(const WindowSettings& settings, VideoError& error) {
+  RendererKind kind = RendererKind::Unknown;
+  if (!StartDriver(settings.foreignWindow.has_value(), kind, error)) return std::nullopt;
+  Video video;
+  video.window = MakeWindow(settings);
+  if (video.window == nullptr) {
+    error = {false, SDL_GetError()};
+    SDL_Quit();
+    return std::nullopt;
+  }
+  const WindowFit fit{settings.windowFit, settings.fullFit, settings.foreignWindow.has_value()};
+  video.drawing = ChooseDrawing(video.window, kind, fit, error.detail);
+  if (video.drawing == nullptr) {
+    error.noDisplay = false;
+    SDL_DestroyWindow(video.window);
+    SDL_Quit();
+    return std::nullopt;
+  }
+  ShowWindow(video.window, settings);
+  return video;
+}
+
+}  // namespace sdlhost
