@@ -1,7 +1,6 @@
-// The browser host's page side: its state (running, paused, muted), the canvas and its fitting,
-// the control bar (play/pause, restart, mute and volume, full screen), the start screen, key
-// presses handed to the module, and the object the module calls (`drelPage`), through which the
-// show's waits sleep. A sleep ends at its time (a timer), at the next animation frame (so frames
+// The browser host's page side: its state (running, paused, muted), the control bar (play/pause,
+// restart, mute and volume, full screen), the start screen, key presses handed to the module, and
+// the object the module calls (`drelPage`), through which the show's waits sleep. A sleep ends at its time (a timer), at the next animation frame (so frames
 // meet the display's refresh), or at the speaker's next tick (timers are slowed and animation
 // frames stop in background tabs; the audio thread is not), whichever comes first.
 // The URL's parameters are handed to the module as the desktop's option words (`?seed=7&mute` is
@@ -14,22 +13,19 @@
 // their own keys. Paused, hidden or between shows the page is idle: no frame or timer loop, the
 // AudioContext suspended.
 // Before this script: contract.js (the numbers shared with the module), words.js (the page's
-// words) and sound.js (the speaker). After it, the page's features (captions.js, timeline.js,
+// words), picture.js (the canvas) and sound.js (the speaker). After it, the page's features (captions.js, timeline.js,
 // moment_link.js, embed_api.js) hear what happens through `hooks` and go to a moment of the show
 // (seek, step) through the page object, and updates.js offers a new version.
 // Limits: one show at a time; without AudioWorklet (an insecure origin) the show runs silent.
 'use strict';
 
 const drelPage = (() => {
-  const {width: kWidth, height: kHeight} = drelContract.screen;
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen'), stage = $('stage'), start = $('start'), startText = $('start-text');
   const statusLine = $('status'), touchKeys = $('touch-keys');
   const playButton = $('play'), restartButton = $('restart'), muteButton = $('mute');
   const volumeSlider = $('volume'), fullButton = $('fullscreen'), toPicture = $('to-picture');
   const startButton = $('start-button');
-  const context2d = canvas.getContext('2d', {alpha: false});
-  const image = context2d.createImageData(kWidth, kHeight);
 
   const kServe = 'python3 -m http.server --directory build-web/page --bind 127.0.0.1 8000';
   const {keyAction: kKeyAction, modifier: kModifier, message: kMessage, seconds: kSeconds} =
@@ -68,32 +64,11 @@ const drelPage = (() => {
     if (!paused && performance.now() - lastFrame > 100) wakeAll();
   });
 
-  // Touch screens get on-screen keys (below): shown before the picture is first fitted, so that
-  // it is sized once.
+  // Touch screens get on-screen keys (below): shown before the picture is first fitted (here), so
+  // that it is sized once.
   if (matchMedia('(pointer: coarse)').matches) touchKeys.classList.add('shown');
 
-  // The picture's size in the stage: the largest whole scale of device pixels when it fills at
-  // least three quarters of the largest size that fits, otherwise that largest size (to whole
-  // device pixels), sampled nearest-neighbour (image-rendering: pixelated).
-  function fit() {
-    const dpr = window.devicePixelRatio || 1;
-    const room = Math.min(stage.clientWidth / kWidth, stage.clientHeight / kHeight);
-    const whole = Math.floor(room * dpr);
-    let scale;
-    if (whole >= 1 && whole / dpr >= 0.75 * room) {
-      scale = whole / dpr;
-      stats.scale = `whole ${whole}`;
-    } else {
-      scale = Math.floor(room * kWidth * dpr) / (kWidth * dpr);
-      stats.scale = 'fractional';
-    }
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
-  }
-  new ResizeObserver(fit).observe(stage);
-  fit();
-  context2d.fillStyle = '#000';
-  context2d.fillRect(0, 0, kWidth, kHeight);
+  const picture = drelPicture(stats);
 
   function say(text) {
     statusLine.textContent = text;
@@ -293,7 +268,7 @@ const drelPage = (() => {
   // Starts the sound (inside a gesture, as browsers require); outside one (autoplay) the show does
   // not wait for it.
   function startAudio() {
-    return speaker.start(!soundLocked);
+    return speaker.start(() => !soundLocked);
   }
 
   // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
@@ -474,8 +449,7 @@ const drelPage = (() => {
     },
     // Rows `top` .. `top + rows` of the picture, RGBA, at the same rows of the canvas.
     present(rgba, top, rows) {
-      image.data.set(rgba, top * kWidth * 4);
-      context2d.putImageData(image, 0, 0, 0, top, kWidth, rows);
+      picture.draw(rgba, top, rows);
       stats.rowsUploaded += rows;
     },
     // The frame whose changed rows were presented is complete.

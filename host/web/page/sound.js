@@ -16,7 +16,8 @@ function drelSpeaker(stats, tick) {
 
   return {
     // Makes the context and the worklet at the first call, then resumes the context. Outside a
-    // gesture (autoplay) the context may not start yet: it waits for that only when `waitToRun`.
+    // gesture (autoplay) the context may not start yet: it waits for that only when `waitToRun()`
+    // says so once the worklet is there.
     async start(waitToRun) {
       try {
         if (!audio) {
@@ -37,7 +38,7 @@ function drelSpeaker(stats, tick) {
           if (held) speaker.port.postMessage({hold: true});
         }
         const resumed = audio.resume().then(() => { stats.audio = audio.state; });
-        if (waitToRun) await resumed;
+        if (waitToRun()) await resumed;
       } catch (error) {
         console.warn('Drelvanomira plays without sound:', error.message);
         stats.audio = 'unavailable';
