@@ -1,9 +1,10 @@
-# Writes the page's service worker (PAGE_DIR/sw.js) from TEMPLATE with a version made of the
-# page's files, so that every build whose files differ gets a cache of its own.
-# Usage: cmake -DPAGE_DIR=... -DTEMPLATE=... -P stamp_service_worker.cmake
+# Writes the page's service worker (PAGE_DIR/sw.js) from TEMPLATE with the page's files
+# (PAGE_FILES, comma-separated) and a version made of their contents, so that every build whose
+# files differ gets a cache of its own.
+# Usage: cmake -DPAGE_DIR=... -DTEMPLATE=... -DPAGE_FILES=a,b,... -P stamp_service_worker.cmake
+string(REPLACE "," ";" files "${PAGE_FILES}")
 set(digests "")
-foreach(f index.html page.js captions.js timeline.js moment_link.js embed_api.js audio_worklet.js drelvanomira.js drelvanomira.wasm
-          manifest.webmanifest icon-256.png icon.svg)
+foreach(f ${files})
   file(SHA256 ${PAGE_DIR}/${f} digest)
   string(APPEND digests ${digest})
 endforeach()

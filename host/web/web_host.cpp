@@ -1,5 +1,6 @@
 // The browser host's C++ side: the calls into page.js (the `drelPage` object), and the exports
-// the page calls with key presses, pause, restart and to read show time.
+// the page calls with key presses, pause, restart and to read show time. The numbers either side
+// reads from the other are those of page_contract.hpp.
 #include "host/web/web_host.hpp"
 
 #include <emscripten.h>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "host/common/caption_layout.hpp"
+#include "host/web/page_contract.hpp"
 #include "host/web/web_keys.hpp"
 #include "screen/frame_rgba.hpp"
 
@@ -35,14 +37,13 @@ EM_JS(void, drel_message, (int kind, const char* text),
 EM_JS(void, drel_settings, (int mute, int volume, int autoplay),
       { drelPage.settings(mute > 0, volume, autoplay > 0); });
 EM_JS(void, drel_cue, (int begins, int sound, const char* lt, const char* en, double at), {
-  if (drelPage.cue)
-    drelPage.cue({
-      begins : begins > 0,
-      sound : sound > 0,
-      lt : UTF8ToString(lt),
-      en : UTF8ToString(en),
-      at : at
-    });
+  drelPage.cue({
+    begins : begins > 0,
+    sound : sound > 0,
+    lt : UTF8ToString(lt),
+    en : UTF8ToString(en),
+    at : at
+  });
 });
 EM_JS(double, drel_seconds_since_midnight, (), {
   const d = new Date();
@@ -92,7 +93,7 @@ void TellCue(const hostcommon::Cue& cue, bool begins) {
 }  // namespace
 
 // Where the page writes a key press's `key` value (UTF-8, NUL-terminated) before drel_key.
-static std::array<char, 64> gKeyName{};
+static std::array<char, contract::kKeyBufferBytes> gKeyName{};
 
 WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
     : soundSent_(sound::SampleAt(at)), cues_(TellCue) {
@@ -340,9 +341,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* drel_key_buffer() {
 }
 
 // A key press the page saw, its `key` value in drel_key_buffer(): types it into the running show
-// when `type` is non-zero, and says what it was (0 nothing for the show, 1 a key of the show, 2
-// the full-screen toggle, 3 the pause toggle), so that the page keeps the browser's own handling
-// of the keys the show does not take.
+// when `type` is non-zero, and says what it was (the KeyPress action's number, as the contract
+// has it: nothing for the show, a key of the show, the full-screen toggle, the pause toggle), so
+// that the page keeps the browser's own handling of the keys the show does not take.
 extern "C" EMSCRIPTEN_KEEPALIVE int drel_key(unsigned modifiers, int type) {
   webhost::gKeyName.back() = '\0';
   const webhost::KeyPress press =
@@ -366,7 +367,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void drel_restart() {
 // The show time of the frame on the canvas; -1 between shows.
 extern "C" EMSCRIPTEN_KEEPALIVE double drel_shown_seconds() {
   const webhost::WebHost* host = webhost::WebHost::Running();
-  return host != nullptr ? screen::ToSeconds(host->shown()) : -1;
+  return host != nullptr ? screen::ToSeconds(host->shown())
+                         : webhost::contract::kSecondsBetweenShows;
 }
 
 // How far the running show may be gone to, in seconds: the furthest point played, or (when its
@@ -374,8 +376,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double drel_shown_seconds() {
 // shows.
 extern "C" EMSCRIPTEN_KEEPALIVE double drel_known_seconds() {
   const webhost::WebHost* host = webhost::WebHost::Running();
-  if (host == nullptr) return -2;
-  if (webhost::gFutureKnown && host->memory().typed.empty()) return -1;
+  if (host == nullptr) return webhost::contract::kKnownBetweenShows;
+  if (webhost::gFutureKnown && host->memory().typed.empty())
+    return webhost::contract::kKnownAnywhere;
   return screen::ToSeconds(host->memory().played);
 }
 
@@ -383,7 +386,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double drel_known_seconds() {
 // replaying it from its start with the same keys; paused on that frame unless `play`.
 extern "C" EMSCRIPTEN_KEEPALIVE void drel_seek(double seconds, int play) {
   const double known = drel_known_seconds();
-  if (known == -2 || !std::isfinite(seconds)) return;
+  if (known == webhost::contract::kKnownBetweenShows || !std::isfinite(seconds)) return;
   if (known >= 0) seconds = std::min(seconds, known);
   webhost::GoTo({screen::FromSeconds(std::clamp(seconds, 0.0, 1e6)), play != 0});
 }
@@ -418,5 +421,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* drel_address() {
 // The running show's time in seconds at its last turn; -1 between shows.
 extern "C" EMSCRIPTEN_KEEPALIVE double drel_show_seconds() {
   const webhost::WebHost* host = webhost::WebHost::Running();
-  return host != nullptr ? screen::ToSeconds(host->now()) : -1;
+  return host != nullptr ? screen::ToSeconds(host->now()) : webhost::contract::kSecondsBetweenShows;
 }

@@ -1,12 +1,12 @@
 // The captions: the show's words under the picture, never over it, in the page's language
 // (Lithuanian: the show's own words; English: their gloss), with the siren's sound cue, each line
 // for as long as it is on the screen. The module hands each cue over as it begins and as it ends
-// (drelPage.cue), its text laid out in lines ("\n" between them), which the captions keep. The
-// CC button shows and hides them; they are on at first where the browser's language is not
-// Lithuanian, and the choice is remembered. Each line also goes, once, as it begins, to a polite
-// live region (read by screen readers whether the captions are shown or not); the region keeps
-// the last few lines, each once (one seen again moves to the end). A move to another moment ends
-// the lines on screen and begins those shown there.
+// (drelPage.cue, heard here through drelPage.onCue), its text laid out in lines ("\n" between
+// them), which the captions keep. The CC button shows and hides them; they are on at first where
+// the browser's language is not Lithuanian, and the choice is remembered. Each line also goes,
+// once, as it begins, to a polite live region (read by screen readers whether the captions are
+// shown or not); the region keeps the last few lines, each once (one seen again moves to the
+// end). A move to another moment ends the lines on screen and begins those shown there.
 'use strict';
 
 (() => {
@@ -57,7 +57,7 @@
   });
 
   // A cue begins or ends: {begins, sound, lt, en, at}.
-  page.cue = (cue) => {
+  page.onCue((cue) => {
     const i = on.findIndex((c) => c.lt === cue.lt && c.sound === cue.sound);
     if (cue.begins) {
       if (i >= 0) return;
@@ -72,6 +72,6 @@
     }
     draw();
     page.emit('cue', {lines: on.map((c) => ({text: textOf(c), sound: c.sound}))});
-  };
+  });
   draw();
 })();

@@ -1,90 +1,36 @@
-// The browser host's page side: the start screen, the canvas, the control bar (play/pause,
-// restart, mute and volume, full screen), key presses handed to the module, the speaker through
-// an audio worklet, and the sleeps the show's waits yield through. A sleep ends at its time (a
-// timer), at the next animation frame (so frames meet the display's refresh), or at the worklet's
-// next tick (timers are slowed and animation frames stop in background tabs; the audio thread is
-// not), whichever comes first.
+// The browser host's page side: its state (running, paused, muted), the control bar (play/pause,
+// restart, mute and volume, full screen), the start screen, key presses handed to the module, and
+// the object the module calls (`drelPage`), through which the show's waits sleep. A sleep ends at its time (a timer), at the next animation frame (so frames
+// meet the display's refresh), or at the speaker's next tick (timers are slowed and animation
+// frames stop in background tabs; the audio thread is not), whichever comes first.
 // The URL's parameters are handed to the module as the desktop's option words (`?seed=7&mute` is
 // `--seed=7 --mute`), which it reads and checks; it tells the page the settings that are the
 // page's (mute, volume, autoplay) and any fault. Paused (the button, the Pause key, a hidden tab,
-// or a wish for reduced motion at the start), the module holds show time and the worklet holds
-// the sound. The page's words follow the browser's language (Lithuanian or English). Opened from
-// a file it says how to serve it; served, it registers its service worker (sw.js) so that it
-// plays offline.
+// or a wish for reduced motion at the start), the module holds show time and the speaker holds
+// the sound. Opened from a file the page says how to serve it.
 // Keys: Tab and Shift+Tab always move the focus and never reach the show; the show takes keys
 // only while its picture has the focus (a button in the control bar gives it back); controls keep
 // their own keys. Paused, hidden or between shows the page is idle: no frame or timer loop, the
-// AudioContext suspended. A new version waiting in the service worker is offered in one line.
-// The page's other scripts (captions.js, timeline.js, moment_link.js, embed_api.js) hear what
-// happens through `hooks` and go to a moment of the show (seek, step) through the page object.
+// AudioContext suspended.
+// Before this script: contract.js (the numbers shared with the module), words.js (the page's
+// words), picture.js (the canvas) and sound.js (the speaker). After it, the page's features (captions.js, timeline.js,
+// moment_link.js, embed_api.js) hear what happens through `hooks` and go to a moment of the show
+// (seek, step) through the page object, and updates.js offers a new version.
 // Limits: one show at a time; without AudioWorklet (an insecure origin) the show runs silent.
 'use strict';
 
 const drelPage = (() => {
-  const kWidth = 640, kHeight = 480, kSampleRate = 48000;
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen'), stage = $('stage'), start = $('start'), startText = $('start-text');
   const statusLine = $('status'), touchKeys = $('touch-keys');
   const playButton = $('play'), restartButton = $('restart'), muteButton = $('mute');
   const volumeSlider = $('volume'), fullButton = $('fullscreen'), toPicture = $('to-picture');
   const startButton = $('start-button');
-  const context2d = canvas.getContext('2d', {alpha: false});
-  const image = context2d.createImageData(kWidth, kHeight);
 
   const kServe = 'python3 -m http.server --directory build-web/page --bind 127.0.0.1 8000';
-  const kWords = {
-    en: {
-      loading: 'Loading...', start: 'Click to start.', again: 'Again? Click.',
-      flash: 'The opening flashes: colour 15 pulses about 1.3 times a second over a few per cent ' +
-          'of the screen, under the three-flashes-a-second threshold of WCAG 2.3.1.',
-      play: 'Play', pause: 'Pause', restart: 'Restart', mute: 'Mute', volume: 'Volume',
-      fullscreen: 'Full screen', controls: 'Controls', touchKeys: 'Keys', anyKey: 'any key',
-      paused: 'Paused.', hidden: 'Paused while the tab is hidden.',
-      motion: 'Paused: your system asks for reduced motion, and the opening flashes. ' +
-          'Press play to watch.',
-      soundOff: 'Sound off: click or press a key to hear it.',
-      file: 'This page must be served, not opened as a file. Serve its folder, e.g. ',
-      fileAfter: ', and open http://127.0.0.1:8000/',
-      refused: 'A setting in the address is wrong: ',
-      failed: 'The show could not load: ',
-      picture: 'Drelvanomira, the show: its keys work while it has the focus',
-      toPicture: 'click the picture or press Enter on it',
-      toPictureName: 'The show\'s keys: click the picture or press Enter on it',
-      left: 'Left arrow', right: 'Right arrow', help: 'Question mark',
-      update: 'a new version is ready: ', reload: 'reload',
-      unknown: 'Not settings of this page, passed over: ',
-      repeated: 'Given more than once (the first counts): ',
-      characters: 'characters',
-    },
-    lt: {
-      loading: 'Kraunama...', start: 'Spustelėkite, kad prasidėtų.',
-      again: 'Dar kartą? Spustelėkite.',
-      flash: 'Pradžioje mirksi: 15-oji spalva sužiba apie 1,3 karto per sekundę keliuose ' +
-          'ekrano procentuose, rečiau nei WCAG 2.3.1 riba (trys blyksniai per sekundę).',
-      play: 'Groti', pause: 'Pristabdyti', restart: 'Iš naujo', mute: 'Be garso',
-      volume: 'Garsumas', fullscreen: 'Visas ekranas', controls: 'Valdymas',
-      touchKeys: 'Klavišai', anyKey: 'bet kuris',
-      paused: 'Pristabdyta.', hidden: 'Pristabdyta, kol kortelė paslėpta.',
-      motion: 'Pristabdyta: jūsų sistema prašo mažiau judesio, o pradžioje mirksi. ' +
-          'Spauskite „Groti“, kad žiūrėtumėte.',
-      soundOff: 'Garsas išjungtas: spustelėkite arba paspauskite klavišą.',
-      file: 'Šį puslapį reikia atverti per serverį, ne kaip failą. Paleiskite jo aplanką, pvz. ',
-      fileAfter: ', ir atverkite http://127.0.0.1:8000/',
-      refused: 'Netinkamas nustatymas adrese: ',
-      failed: 'Nepavyko įkelti: ',
-      picture: 'Drelvanomira, pasirodymas: jo klavišai veikia, kai jis turi fokusą',
-      toPicture: 'spustelėkite paveikslą arba paspauskite Enter ant jo',
-      toPictureName: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',
-      left: 'Rodyklė kairėn', right: 'Rodyklė dešinėn', help: 'Klaustukas',
-      update: 'paruošta nauja versija: ', reload: 'įkelti iš naujo',
-      unknown: 'Ne šio puslapio nustatymai, praleisti: ',
-      repeated: 'Nurodyti kelis kartus (galioja pirmasis): ',
-      characters: 'ženklų',
-    },
-  };
-  const language = /^lt\b/i.test(navigator.language || '') ? 'lt' : 'en';
-  const words = kWords[language];
-  document.documentElement.lang = language;
+  const {keyAction: kKeyAction, modifier: kModifier, message: kMessage, seconds: kSeconds} =
+      drelContract;
+  const {words} = drelWords;
 
   // What the page has done, for its test and for anyone curious (window.drelvanomira.stats).
   const stats = {
@@ -100,8 +46,6 @@ const drelPage = (() => {
   const emit = (type, detail) => hooks.dispatchEvent(new CustomEvent(type, {detail}));
   let lastFrame = 0;  // when the last animation frame came
 
-  let audio = null;    // the AudioContext, once started
-  let speaker = null;  // its AudioWorkletNode
   const wakers = new Set();
   let startResolve = null;
   let running = false;
@@ -113,51 +57,18 @@ const drelPage = (() => {
   let muted = false, muteWanted = false, autoplay = false;
   let soundLocked = false;  // autoplay's mute, until the first gesture
   const pausedWatchers = [];
+  const cueWatchers = [];
+  // The tick wakes the show only where animation frames have stopped coming (a window the browser
+  // does not draw); otherwise they pace it.
+  const speaker = drelSpeaker(stats, () => {
+    if (!paused && performance.now() - lastFrame > 100) wakeAll();
+  });
 
-  // The words of the controls, the touch keys and the picture.
-  $('controls').setAttribute('aria-label', words.controls);
-  touchKeys.setAttribute('aria-label', words.touchKeys);
-  for (const [element, word] of [[restartButton, 'restart'], [muteButton, 'mute'],
-    [volumeSlider, 'volume'], [fullButton, 'fullscreen']]) {
-    element.setAttribute('aria-label', words[word]);
-    element.title = words[word];
-  }
-  canvas.setAttribute('aria-label', words.picture);
-  toPicture.textContent = words.toPicture;
-  toPicture.setAttribute('aria-label', words.toPictureName);
-  touchKeys.querySelector('[data-word=anyKey]').textContent = words.anyKey;
-  for (const [key, word] of [['ArrowLeft', 'left'], ['ArrowRight', 'right'], ['?', 'help']])
-    touchKeys.querySelector(`[data-key="${key}"]`).setAttribute('aria-label', words[word]);
-  startText.textContent = words.loading;
-  startButton.textContent = words.start;
-  $('flash-note').textContent = words.flash;
-
-  // Touch screens get on-screen keys (below): shown before the picture is first fitted, so that
-  // it is sized once.
+  // Touch screens get on-screen keys (below): shown before the picture is first fitted (here), so
+  // that it is sized once.
   if (matchMedia('(pointer: coarse)').matches) touchKeys.classList.add('shown');
 
-  // The picture's size in the stage: the largest whole scale of device pixels when it fills at
-  // least three quarters of the largest size that fits, otherwise that largest size (to whole
-  // device pixels), sampled nearest-neighbour (image-rendering: pixelated).
-  function fit() {
-    const dpr = window.devicePixelRatio || 1;
-    const room = Math.min(stage.clientWidth / kWidth, stage.clientHeight / kHeight);
-    const whole = Math.floor(room * dpr);
-    let scale;
-    if (whole >= 1 && whole / dpr >= 0.75 * room) {
-      scale = whole / dpr;
-      stats.scale = `whole ${whole}`;
-    } else {
-      scale = Math.floor(room * kWidth * dpr) / (kWidth * dpr);
-      stats.scale = 'fractional';
-    }
-    canvas.style.width = kWidth * scale + 'px';
-    canvas.style.height = kHeight * scale + 'px';
-  }
-  new ResizeObserver(fit).observe(stage);
-  fit();
-  context2d.fillStyle = '#000';
-  context2d.fillRect(0, 0, kWidth, kHeight);
+  const picture = drelPicture(stats);
 
   function say(text) {
     statusLine.textContent = text;
@@ -218,7 +129,7 @@ const drelPage = (() => {
   }
   function applyGain() {
     stats.gain = volumeGain();
-    if (speaker) speaker.parameters.get('gain').setTargetAtTime(stats.gain, audio.currentTime, 0.01);
+    speaker.setGain(stats.gain);
   }
   function setMuted(value) {
     muted = value;
@@ -233,10 +144,7 @@ const drelPage = (() => {
 
   // Suspends the sound while the show does not run; resumes it when it does.
   function idleAudio() {
-    if (!audio || soundLocked) return;
-    const wanted = running && !paused;
-    const change = wanted ? audio.resume() : audio.suspend();
-    change.then(() => { stats.audio = audio.state; }, () => {});
+    if (!soundLocked) speaker.run(running && !paused);
   }
 
   // Pauses or resumes: the module holds show time at its next turn, the worklet its sound.
@@ -248,7 +156,7 @@ const drelPage = (() => {
     stats.paused = value;
     stats.pausedBy = pausedBy;
     if (by !== 'show' && window.Module?._drel_set_paused) Module._drel_set_paused(value ? 1 : 0);
-    if (speaker) speaker.port.postMessage({hold: value});
+    speaker.hold(value);
     idleAudio();
     const reason = {hidden: words.hidden, motion: words.motion};
     say(value ? reason[by] ?? words.paused : '');
@@ -286,12 +194,12 @@ const drelPage = (() => {
   document.addEventListener('keydown', unlockSound, true);
 
   // ---- Keys and the focus. Hands a key press to the module, typed into the show when `type`;
-  // says what it was: 0 nothing for the show, 1 a key of the show, 2 the full-screen toggle,
-  // 3 the pause toggle.
+  // says what it was (a keyAction: nothing for the show, a key of the show, the full-screen
+  // toggle, the pause toggle).
   function press(key, modifiers, type) {
-    Module.stringToUTF8(key, Module._drel_key_buffer(), 64);
+    Module.stringToUTF8(key, Module._drel_key_buffer(), drelContract.keyBufferBytes);
     const action = Module._drel_key(modifiers, type ? 1 : 0);
-    if (type && action === 1) ++stats.typed;
+    if (type && action === kKeyAction.type) ++stats.typed;
     return action;
   }
   // Keys go to the show while the picture has the focus; the Pause key works wherever it is.
@@ -300,11 +208,12 @@ const drelPage = (() => {
   document.addEventListener('keydown', (event) => {
     if (!running || event.key === 'Tab') return;
     const onPicture = event.target === canvas;
-    const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
+    const modifiers = (event.ctrlKey ? kModifier.ctrl : 0) | (event.altKey ? kModifier.alt : 0) |
+        (event.metaKey ? kModifier.meta : 0);
     const action = press(event.key, modifiers, onPicture && !paused);
-    if (action === 3) togglePaused();
-    else if (action === 2 && onPicture) toggleFullScreen();
-    else if (action !== 1 || !onPicture) return;
+    if (action === kKeyAction.pause) togglePaused();
+    else if (action === kKeyAction.fullScreen && onPicture) toggleFullScreen();
+    else if (action !== kKeyAction.type || !onPicture) return;
     event.preventDefault();
     wakeAll();
   });
@@ -356,35 +265,10 @@ const drelPage = (() => {
     wakeAll();
   });
 
-  async function startAudio() {
-    try {
-      if (!audio) {
-        audio = new AudioContext({sampleRate: kSampleRate, latencyHint: 'interactive'});
-        if (!audio.audioWorklet) throw new Error('AudioWorklet needs a secure origin');
-        await audio.audioWorklet.addModule('audio_worklet.js');
-        speaker = new AudioWorkletNode(audio, 'drelvanomira-speaker',
-            {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
-        speaker.port.onmessage = (event) => {
-          stats.underruns = event.data.underruns;
-          stats.resyncs = event.data.resyncs;
-          stats.held = event.data.held;
-          stats.workletGain = event.data.gain;
-          // The tick wakes the show only where animation frames have stopped coming (a window
-          // the browser does not draw); otherwise they pace it.
-          if (!paused && performance.now() - lastFrame > 100) wakeAll();
-        };
-        speaker.connect(audio.destination);
-        speaker.parameters.get('gain').value = volumeGain();
-        if (paused) speaker.port.postMessage({hold: true});
-      }
-      // Outside a gesture (autoplay) the context may not start yet: the show does not wait.
-      const resumed = audio.resume().then(() => { stats.audio = audio.state; });
-      if (!soundLocked) await resumed;
-    } catch (error) {
-      console.warn('Drelvanomira plays without sound:', error.message);
-      stats.audio = 'unavailable';
-      speaker = null;
-    }
+  // Starts the sound (inside a gesture, as browsers require); outside one (autoplay) the show does
+  // not wait for it.
+  function startAudio() {
+    return speaker.start(() => !soundLocked);
   }
 
   // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
@@ -426,7 +310,7 @@ const drelPage = (() => {
   }
 
   const page = {
-    stats, hooks, language,
+    stats, hooks, language: drelWords.language,
     // For other parts of the page: the control bar, the picture's focus and the paused state.
     controls: $('controls'),
     addControl,
@@ -438,6 +322,11 @@ const drelPage = (() => {
     },
     // `watcher(paused, by)` is called whenever the show pauses or resumes.
     onPausedChange: (watcher) => pausedWatchers.push(watcher),
+    // `watcher(cue)` is called with each cue the module hands over (see cue below).
+    onCue: (watcher) => cueWatchers.push(watcher),
+    // A line above the player for as long as the page is open, and whether one of `kind` is there.
+    notice,
+    hasNotice: (kind) => Boolean($('notices').querySelector(`[data-kind=${kind}]`)),
     isMuted: () => muted,
     volume: () => Number(volumeSlider.value),
     // Plays: starts the show (at the start screen) or goes on where it is paused.
@@ -472,13 +361,13 @@ const drelPage = (() => {
     },
     // The show time of the frame on the canvas; -1 between shows.
     shownSeconds() {
-      return moduleUp ? Module._drel_shown_seconds() : -1;
+      return moduleUp ? Module._drel_shown_seconds() : kSeconds.betweenShows;
     },
     // How far the show may be gone to in seconds; Infinity when its keys are all known; -1
     // between shows.
     knownSeconds() {
-      const known = moduleUp ? Module._drel_known_seconds() : -2;
-      return known === -1 ? Infinity : Math.max(known, -1);
+      const known = moduleUp ? Module._drel_known_seconds() : kSeconds.knownBetweenShows;
+      return known === kSeconds.knownAnywhere ? Infinity : Math.max(known, kSeconds.betweenShows);
     },
     // The page's own settings, read by the module from the URL before the show waits to start.
     settings(mute, volume, play) {
@@ -524,18 +413,18 @@ const drelPage = (() => {
     pausedByShow() {
       setPaused(true, 'show');
     },
-    // A bad setting (kind 1): no show starts. Settings passed over (kind 2: unknown, kind 3:
-    // repeated), their names one a line: a notice, and the show plays with the rest.
+    // A bad setting (kMessage.refused): no show starts. Settings passed over (kMessage.unknown,
+    // kMessage.repeated), their names one a line: a notice, and the show plays with the rest.
     message(kind, text) {
-      if (kind === 1) {
+      if (kind === kMessage.refused) {
         let shown = text;
         for (const value of new URLSearchParams(location.search).values())
           if (value.length > 64) shown = shown.split(value).join(shortened(value));
         refuse(words.refused + shown);
       } else {
         const names = text.split('\n').map((name) => `"${shortened(name)}"`).join(', ');
-        notice(kind === 2 ? 'unknown' : 'repeated', (kind === 2 ? words.unknown : words.repeated) +
-            names);
+        const unknown = kind === kMessage.unknown;
+        notice(unknown ? 'unknown' : 'repeated', (unknown ? words.unknown : words.repeated) + names);
       }
     },
     // Sleeps `ms`, or less: until a timer, the next animation frame, or a wake (a key press, the
@@ -560,8 +449,7 @@ const drelPage = (() => {
     },
     // Rows `top` .. `top + rows` of the picture, RGBA, at the same rows of the canvas.
     present(rgba, top, rows) {
-      image.data.set(rgba, top * kWidth * 4);
-      context2d.putImageData(image, 0, 0, 0, top, kWidth, rows);
+      picture.draw(rgba, top, rows);
       stats.rowsUploaded += rows;
     },
     // The frame whose changed rows were presented is complete.
@@ -579,43 +467,19 @@ const drelPage = (() => {
     // Samples from show-time sample `first` on; copied, since the module's memory is reused.
     sound(samples, first) {
       stats.lastSoundEnd = first + samples.length;
-      if (!speaker) return;
-      const piece = new Float32Array(samples);
-      speaker.port.postMessage({first, samples: piece}, [piece.buffer]);
-      ++stats.soundPieces;
+      if (speaker.feed(samples, first)) ++stats.soundPieces;
     },
     // The running show's time in seconds at its last turn; -1 between shows.
     showSeconds() {
-      return moduleUp ? Module._drel_show_seconds() : -1;
+      return moduleUp ? Module._drel_show_seconds() : kSeconds.betweenShows;
+    },
+    // A caption's line begins or ends: {begins, sound, lt, en, at} (seconds of show time).
+    cue(cue) {
+      for (const watcher of cueWatchers) watcher(cue);
     },
   };
   showControls();
   showStart(true);
-
-  // ---- Updates. A new build's service worker installs beside the running one and waits; the
-  // page offers it in one line, whose button lets it take over and reloads the page with it.
-  function offerUpdate(worker) {
-    if (!worker || !navigator.serviceWorker.controller || $('notices').querySelector('[data-kind=update]'))
-      return;
-    const button = Object.assign(document.createElement('button'),
-        {type: 'button', textContent: words.reload});
-    button.addEventListener('click', () => {
-      navigator.serviceWorker.addEventListener('controllerchange', () => location.reload());
-      worker.postMessage('take over');
-    });
-    notice('update', words.update, button);
-  }
-  async function watchForUpdates() {
-    const registration = await navigator.serviceWorker.register('sw.js');
-    offerUpdate(registration.waiting);
-    registration.addEventListener('updatefound', () => {
-      const worker = registration.installing;
-      worker?.addEventListener('statechange', () => {
-        if (worker.state === 'installed') offerUpdate(worker);
-      });
-    });
-    registration.update().catch(() => {});  // offline: the cached page plays on
-  }
 
   if (location.protocol === 'file:') {
     stats.state = 'file';
@@ -639,10 +503,6 @@ const drelPage = (() => {
     script.src = 'drelvanomira.js';
     script.onerror = () => refuse(words.failed + script.src);
     document.body.append(script);
-    if ('serviceWorker' in navigator) {
-      watchForUpdates().catch(
-          (error) => console.warn('Drelvanomira will not play offline:', error.message));
-    }
   }
   return page;
 })();

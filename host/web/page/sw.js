@@ -8,9 +8,8 @@
 'use strict';
 
 const kCache = 'drelvanomira-@PAGE_VERSION@';
-const kFiles = ['./', 'index.html', 'page.js', 'captions.js', 'timeline.js', 'moment_link.js',
-  'embed_api.js', 'audio_worklet.js', 'drelvanomira.js',
-  'drelvanomira.wasm', 'manifest.webmanifest', 'icon-256.png', 'icon.svg'];
+// The page's files, as the build lists them.
+const kFiles = ['./', ...'@PAGE_FILES@'.split(',')];
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
