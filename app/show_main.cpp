@@ -2,7 +2,7 @@
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
 // bad option need none, nor a moment (--at) after the show's end, found by a replay. The stop
-// signals are caught from the first instruction. Exit status 0 when the show ends or is stopped
+// signals are caught before any library's own start-up code runs (see kCatchEarly). Exit status 0 when the show ends or is stopped
 // (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no display or no
 // window to draw in is available, or an X error ended the show; 2 for a bad option. Without an
 // audio device the show runs silent, and says so once.
@@ -143,10 +143,19 @@ void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
   }
 }
 
+// Catches the stop signals from the executable's pre-initialisation array, which the dynamic
+// loader runs once every library is mapped and relocated but before any library's initialisers:
+// the earliest code of ours that can run. Only the loader's mapping and relocation come before
+// it.
+void CatchEarly(int, char**, char**) {
+  sdlhost::CatchStopSignals();
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kCatchEarly)(int, char**,
+                                                                         char**) = CatchEarly;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  sdlhost::CatchStopSignals();
   std::string error;
   const auto options =
       sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
