@@ -2,10 +2,10 @@
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
 // bad option need none, nor a moment (--at) after the show's end, found by a replay. The stop
-// signals are caught before any library's own start-up code runs (see kCatchEarly). Exit status 0 when the show ends or is stopped
-// (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no display or no
-// window to draw in is available, or an X error ended the show; 2 for a bad option. Without an
-// audio device the show runs silent, and says so once.
+// signals are caught before any library's own start-up code runs (see kCatchEarly). Exit status 0
+// when the show ends or is stopped (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT); 1 when no display or no window to draw in is available, or an X error ended the show; 2
+// for a bad option. Without an audio device the show runs silent, and says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -151,7 +151,7 @@ void CatchEarly(int, char**, char**) {
   sdlhost::CatchStopSignals();
 }
 [[gnu::used, gnu::section(".preinit_array")]] void (*const kCatchEarly)(int, char**,
-                                                                         char**) = CatchEarly;
+                                                                        char**) = CatchEarly;
 
 }  // namespace
 
