@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,7 @@ bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned
     if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env) {
       window = sdlhost::ParseWindowId(env);
       if (!window) {
-        error = std::string("XSCREENSAVER_WINDOW \"") + env + "\" is not an X window id";
+        error = "XSCREENSAVER_WINDOW \"" + hostcommon::Shortened(env) + "\" is not an X window id";
         return false;
       }
     }
@@ -118,26 +120,86 @@ hostcommon::Moment ShowMoment(const sdlhost::PlayerOptions& options,
   return moment;
 }
 
+// The window, opened when the first show reaches its moment: the replay there is also the check
+// that the show gets to it, so nothing is opened for a moment after the show's end. Says once
+// that the show runs silent, when it must.
+class Window {
+ public:
+  Window(const sdlhost::PlayerOptions& options, std::optional<unsigned long> foreignWindow,
+         bool attract)
+      : options_(options), foreignWindow_(foreignWindow), attract_(attract) {}
+
+  // Opens the window for a show that starts at `at`; null, remembering why, when it cannot.
+  screen::Host* Open(screen::ShowTime at) {
+    tried_ = true;
+    host_ = sdlhost::SdlHost::Open(Settings(options_, foreignWindow_), error_);
+    if (!host_) return nullptr;
+    if (!host_->audioError().empty())
+      std::fprintf(stderr,
+                   "drelvanomira: no sound device is available (%s); the show runs silent\n",
+                   hostcommon::Printable(host_->audioError()).c_str());
+    SetWindowIcon(*host_);
+    host_->BeginShow(at, attract_);
+    return host_.get();
+  }
+
+  sdlhost::SdlHost* host() const { return host_.get(); }
+  bool tried() const { return tried_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  const sdlhost::PlayerOptions& options_;
+  std::optional<unsigned long> foreignWindow_;
+  bool attract_;
+  std::unique_ptr<sdlhost::SdlHost> host_;
+  bool tried_ = false;
+  std::string error_;
+};
+
 // Plays shows until one ends without --loop, or the window is closed or a signal comes; the
-// first from its moment (--at).
-void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
-          hostcommon::ShowStart start, bool attract, bool loop) {
-  screen::ShowTime at = options.at.value_or(0);
-  for (;;) {
-    host.BeginShow(at, attract);
-    hostcommon::MomentHost replay(host, ShowMoment(options, start, attract, at));
-    replay.StopWhen(hostcommon::StopRequested);
-    at = 0;
-    screen::Machine machine(replay, MachineOptions(start));
+// first from its moment (--at), the window opened when it gets there. The exit status.
+int Play(const sdlhost::PlayerOptions& options, std::optional<unsigned long> foreignWindow,
+         hostcommon::ShowStart start, bool attract, bool loop) {
+  Window window(options, foreignWindow, attract);
+  const screen::ShowTime firstAt = options.at.value_or(0);
+  for (bool first = true;; first = false) {
+    const hostcommon::Moment moment = ShowMoment(options, start, attract, first ? firstAt : 0);
+    std::optional<hostcommon::MomentHost> replay;
+    if (first) {
+      replay.emplace([&window, firstAt] { return window.Open(firstAt); }, moment);
+    } else {
+      window.host()->BeginShow(0, attract);
+      replay.emplace(*window.host(), moment);
+    }
+    replay->StopWhen(hostcommon::StopRequested);
+    screen::Machine machine(*replay, MachineOptions(start));
+    bool stopped = false;
     {
       const screen::UseMachine use(machine);
       try {
         show::RunShow();
       } catch (const screen::ShowStopped&) {
-        return;  // closed or signalled: the show has unwound; a clean end
+        stopped = true;  // closed or signalled: the show has unwound; a clean end
       }
     }
-    if (!loop) return;
+    // Stopped on the way to the moment or while the display was opened, or the window went
+    // while it was taken: a clean end.
+    if (window.host() == nullptr && (hostcommon::StopRequested() || sdlhost::XWindowGone()))
+      return 0;
+    if (!window.tried()) {
+      std::fprintf(stderr, "drelvanomira: --at %s is after the show ended, at %.2f s\n%s\n",
+                   hostcommon::Printable(hostcommon::Shortened(options.atText)).c_str(),
+                   screen::ToSeconds(machine.now()), sdlhost::kPlayerUsage);
+      return 2;
+    }
+    if (window.host() == nullptr) {
+      std::fprintf(stderr,
+                   "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
+                   "show to files instead\n",
+                   hostcommon::Printable(window.error()).c_str());
+      return 1;
+    }
+    if (stopped || !loop) return 0;
     start = hostcommon::NextShow(start, machine.now(), options.clockStart.has_value(),
                                  SecondsSinceMidnight());
   }
@@ -181,31 +243,10 @@ int main(int argc, char** argv) {
   const bool attract = options->attract || screensaver;
   const hostcommon::ShowStart start{options->seed,
                                     options->clockStart.value_or(SecondsSinceMidnight())};
-  if (options->at) {
-    // A moment past the end of the show is refused before any window opens.
-    const hostcommon::Moment moment = ShowMoment(*options, start, attract, *options->at);
-    if (const auto end = hostcommon::EndsBefore(moment, MachineOptions(start), show::RunShow)) {
-      std::fprintf(stderr, "drelvanomira: --at %.2f is after the show ended, at %.2f s\n%s\n",
-                   screen::ToSeconds(*options->at), screen::ToSeconds(*end), sdlhost::kPlayerUsage);
-      return 2;
-    }
-  }
-  const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), error);
-  // Stopped while the display was opened, or the window went while it was taken: a clean end.
-  if (!host && (hostcommon::StopRequested() || sdlhost::XWindowGone())) return 0;
-  if (!host) {
-    std::fprintf(stderr,
-                 "drelvanomira: no display is available (%s); drelvanomira-capture renders the "
-                 "show to files instead\n",
-                 hostcommon::Printable(error).c_str());
-    return 1;
-  }
-  if (!host->audioError().empty()) {
-    std::fprintf(stderr, "drelvanomira: no sound device is available (%s); the show runs silent\n",
-                 hostcommon::Printable(host->audioError()).c_str());
-  }
-  SetWindowIcon(*host);
-  Play(*host, *options, start, attract, options->loop || screensaver);
+  if (const int status =
+          Play(*options, foreignWindow, start, attract, options->loop || screensaver);
+      status != 0)
+    return status;
   if (const std::string fault = sdlhost::XFault(); !fault.empty()) {
     std::fprintf(stderr, "drelvanomira: %s\n", fault.c_str());
     return 1;
