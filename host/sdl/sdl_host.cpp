@@ -111,7 +111,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, VideoErro
 
 void SdlHost::BeginShow(screen::ShowTime from, bool playsItself) {
   const bool paused = pacer_.paused();
-  pacer_ = Pacer();
+  pacer_ = Pacer(from);
   lastLook_ = nextLook_ = 0;
   keyboard_ = nullptr;  // the new show's machine hands its own
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
