@@ -17,8 +17,9 @@
 #   bare-root  debootstrap, which builds the clean Debian 12 root `make bare-root-test` runs in
 set -eu
 
-RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
-TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
+# The desktop host links SDL2 and, for its own window and presenting, X11 and Xext.
+RUN="cmake make g++ pkg-config gzip libsdl2-dev libx11-dev libxext-dev libpng-dev console-data"
+TEST="libgtest-dev libgmock-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
 WEB="emscripten chromium terser"
 # Debian's nodejs and npm (Node 18 and npm 9 on Debian 12) run the page's test tools. A Node.js
 # with its own npm from elsewhere, when already there, is used as it is: Debian's npm could not
