@@ -90,6 +90,12 @@ debootstrap --variant=minbase --include=git,make,sudo,ca-certificates bookworm "
   >> "$log" 2>&1 || fail "debootstrap failed"
 echo "$sources" | awk '{ print "deb " $1 " " $2 " main" }' > "$root/etc/apt/sources.list"
 cp /etc/resolv.conf "$root/etc/resolv.conf"
+# The network is this machine's: the certificate authorities it trusts locally (a proxy's, say)
+# are trusted in the root too, or npm could reach no registry from it.
+if ls /usr/local/share/ca-certificates/*.crt > /dev/null 2>&1; then
+  cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+  chroot "$root" update-ca-certificates >> "$log" 2>&1
+fi
 base_packages="$(chroot "$root" dpkg-query -W -f='${db:Status-Abbrev}\n' | grep -c '^ii')"
 
 # Only what programs expect of a running system; nothing of the host's is bound in.
