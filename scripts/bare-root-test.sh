@@ -129,8 +129,8 @@ run_step() {
 }
 # apt-get under sudo kept the noninteractive front end: debconf asked nothing and fell back to nothing.
 check_quiet_debconf() {
-  if grep -q '^debconf: ' "$dir/$1.out"; then
-    fail "$1: debconf fell back to another front end: $(grep -m1 '^debconf: ' "$dir/$1.out")"
+  if grep -Eq '^debconf: (unable to initialize frontend|falling back to frontend)' "$dir/$1.out"; then
+    fail "$1: debconf fell back to another front end: $(grep -m1 '^debconf: unable' "$dir/$1.out")"
   fi
 }
 
