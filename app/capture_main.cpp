@@ -29,6 +29,7 @@
 #include "host/common/safe_output.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/headless/capture_options.hpp"
+#include "host/headless/gif_colour_survey.hpp"
 #include "host/headless/gif_writer.hpp"
 #include "host/headless/headless_host.hpp"
 #include "host/headless/progress_meter.hpp"
@@ -64,6 +65,18 @@ screen::ShowTime RunEnd(const headless::CaptureOptions& options,
                         const screen::Machine::Options& machineOptions) {
   headless::HeadlessHost host(options.keys, options.window.until);
   return headless::RunHeadless(host, machineOptions, show::RunShow).endTime;
+}
+
+// The GIF's global colour table, chosen from the same run without recorders, so that the GIF can
+// be written as it is encoded. A stop signal ends it as it does the run.
+headless::GifColours GifColoursOf(const headless::CaptureOptions& options,
+                                  const screen::Machine::Options& machineOptions) {
+  headless::HeadlessHost host(options.keys, options.window.until);
+  host.StopWhen(hostcommon::StopRequested);
+  headless::GifColourSurvey survey(options.window);
+  host.AddRecorder(survey);
+  headless::RunHeadless(host, machineOptions, show::RunShow);
+  return survey.Colours();
 }
 
 double WallSeconds() {
@@ -210,7 +223,8 @@ bool SetUpRecorders(const headless::CaptureOptions& options,
     host.AddRecorder(*recording.traceWriter);
   }
   if (at.gif) {
-    recording.gif = std::make_unique<headless::GifWriter>(window, options.gifMinDelay);
+    recording.gif = std::make_unique<headless::GifWriter>(window, options.gifMinDelay,
+                                                          GifColoursOf(options, machineOptions));
     if (!recording.gif->Open(files.WritePath(*at.gif), files.Target(*at.gif), reason)) {
       fault = files.Target(*at.gif) + ": " + reason;
       return false;
