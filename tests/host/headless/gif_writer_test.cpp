@@ -5,6 +5,7 @@
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -282,6 +283,37 @@ TEST_F(GifWriterTest, FramesOfAnotherPaletteUseTheGlobalTableWithTheColoursItLac
   // The base is known before the first frame is written: no frame needs a table of its own.
   EXPECT_EQ(ownTables, 0);
   EXPECT_FALSE(movie.frames.back().localTable);
+}
+
+// The file is written as it is encoded, not held to the end: while the show still runs, most of
+// what the file will hold is already in it.
+TEST_F(GifWriterTest, FramesReachTheFileWhileTheShowRuns) {
+  class FileSize : public Recorder {
+   public:
+    explicit FileSize(std::string path) : path_(std::move(path)) {}
+    void OnPresent(const screen::Frame&) override {
+      struct stat st {};
+      if (stat(path_.c_str(), &st) == 0) largest = std::max<long>(largest, st.st_size);
+    }
+    long largest = 0;
+
+   private:
+    std::string path_;
+  };
+  const std::string path = dir_ + "/running.gif";
+  std::string fault;
+  HeadlessHost host(*hostcommon::ParseKeyScript("4:Esc 14:Esc", fault));
+  GifWriter gif({}, 2);
+  std::string reason;
+  ASSERT_TRUE(gif.Open(path, reason)) << reason;
+  FileSize size(path);
+  host.AddRecorder(gif);
+  host.AddRecorder(size);
+  RunHeadless(host, {}, show::RunShow);
+  ASSERT_EQ(gif.error(), "");
+  struct stat st {};
+  ASSERT_EQ(stat(path.c_str(), &st), 0);
+  EXPECT_GT(size.largest, st.st_size * 9 / 10);
 }
 
 TEST_F(GifWriterTest, AStillLongerThanOneGifDelayContinuesInOnePixelFrames) {
