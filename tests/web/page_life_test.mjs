@@ -140,11 +140,107 @@ async function failuresCase(browser, server, folder) {
   }
 }
 
+// ---- versions
+
+// The deploy: the built page copied, its files' times two days back, served as a plain server
+// serves them. Each build's worklet is marked: its count of resyncs starts at 1000 times the
+// build's number (the page reports the count in its stats), which tells which worklet a tab
+// runs. The new build differs in the start screen's title too, and in its service worker's
+// version.
+async function versionsCase(browser, unused, folder) {
+  const deploy = mkdtempSync(join(tmpdir(), 'drelvanomira-deploy-'));
+  const server = await serveFolder(deploy, {asDeployed: true});
+  const context = await browser.newContext({locale: 'en-US'});
+  try {
+    cpSync(folder, deploy, {recursive: true});
+    const built = (file) => readFileSync(join(folder, file), 'utf8');
+    const deployBuild = (number) => {
+      const edits = [['audio_worklet.js', /this\.resyncs=0/, `this.resyncs=${number * 1000}`]];
+      if (number === 2) {
+        edits.push(['index.html', />DRELVANOMIRA</, '>DRELVANOMIRA II<'],
+            ['sw.js', /drelvanomira-[0-9a-f]{16}/, 'drelvanomira-0123456789abcdef']);
+      }
+      for (const [file, from, to] of edits) {
+        check(from.test(built(file)), `${file} has no ${from}`);
+        writeFileSync(join(deploy, file), built(file).replace(from, to));
+      }
+      const twoDaysAgo = new Date(Date.now() - 2 * 24 * 3600 * 1000);
+      for (const file of readdirSync(deploy))
+        utimesSync(join(deploy, file), twoDaysAgo, twoDaysAgo);
+    };
+    deployBuild(1);
+
+    const tabs = [];
+    for (const name of ['first', 'second']) {
+      const page = await context.newPage();
+      page.setDefaultTimeout(kStepTimeoutMs);
+      page.on('pageerror', (error) => errors.push(`${name} tab: ${error.message}`));
+      await page.goto(server.url);
+      await statsAre(page, {state: 'ready'});
+      tabs.push({name, page});
+    }
+    await Promise.all(tabs.map(({page}) =>
+      page.waitForFunction(() => navigator.serviceWorker.controller !== null)));
+    deployBuild(2);
+
+    // The build a tab shows (its start screen's title) and, once its show runs, the build of the
+    // worklet it plays with.
+    const checkBuild = async ({name, page}, build, what) => {
+      const title = await page.textContent('#start-title');
+      check(title === (build === 2 ? 'DRELVANOMIRA II' : 'DRELVANOMIRA'),
+          `${what}: the ${name} tab shows "${title}"`);
+    };
+    const startOn = async (tab, build, what) => {
+      await tab.page.click('#start-button');
+      await statsAre(tab.page, {state: 'running'});
+      await tab.page.waitForFunction(() => window.drelvanomira.stats.resyncs >= 1000);
+      const worklet = Math.floor((await tab.page.evaluate(
+          () => window.drelvanomira.stats.resyncs)) / 1000);
+      check(worklet === build,
+          `${what}: the ${tab.name} tab's page is build ${build}, its worklet build ${worklet}`);
+    };
+    const takeOffer = async ({page}) => {
+      await Promise.all([page.waitForEvent('load'),
+        page.locator('#notices [data-kind=update] button').click()]);
+      await statsAre(page, {state: 'ready'});
+    };
+
+    // The first tab, reloaded, is still on the old build, and finds the new one: both tabs offer
+    // it.
+    await tabs[0].page.reload();
+    await statsAre(tabs[0].page, {state: 'ready'});
+    for (const tab of tabs) {
+      await tab.page.locator('#notices [data-kind=update] button').waitFor();
+      await checkBuild(tab, 1, 'offered');
+    }
+
+    // The first tab takes the new build through its offer; the second goes on with the old one,
+    // whose worklet it fetches only now, as its show starts.
+    await takeOffer(tabs[0]);
+    await checkBuild(tabs[0], 2, 'updated');
+    await checkBuild(tabs[1], 1, 'the other tab updated');
+    await startOn(tabs[1], 1, 'the other tab updated');
+    await startOn(tabs[0], 2, 'updated');
+
+    // The second tab's own offer still loads the new build, and the old build's cache goes.
+    await takeOffer(tabs[1]);
+    await checkBuild(tabs[1], 2, 'both updated');
+    await startOn(tabs[1], 2, 'both updated');
+    await tabs[1].page.waitForFunction(async () => (await caches.keys()).filter(
+        (name) => name.startsWith('drelvanomira-')).join() === 'drelvanomira-0123456789abcdef');
+    console.log('two tabs: each ran one build\'s files; both updated by their own offer');
+  } finally {
+    await context.close();
+    await server.close();
+    rmSync(deploy, {recursive: true, force: true});
+  }
+}
+
 async function main() {
   const name = argument('--case');
   const folder = argument('--page');
   const executablePath = argument('--chromium');
-  const cases = {failures: failuresCase};
+  const cases = {failures: failuresCase, versions: versionsCase};
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
     console.log(`the web page is not built (${folder}/index.html); \`make web\` builds it`);
