@@ -236,11 +236,83 @@ async function versionsCase(browser, unused, folder) {
   }
 }
 
+// ---- focus
+
+const focusedIn = (page) => page.evaluate(() => {
+  const active = document.activeElement;
+  return {id: active?.id || active?.tagName || '',
+    inFront: Boolean(active?.closest('#start, #notices'))};
+});
+
+async function focusCase(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}});
+  await page.goto(server.url);
+  await statsAre(page, {state: 'ready'});
+  // Round the Tab order, both ways: only the start screen (and the notices above it) is reached.
+  for (const key of ['Tab', 'Shift+Tab']) {
+    for (let i = 0; i < 20; ++i) {
+      await page.keyboard.press(key);
+      const {id, inFront} = await focusedIn(page);
+      check(inFront || id === 'BODY', `${key} reaches #${id} behind the start screen`);
+    }
+  }
+
+  // Playing, the focus on the hint to give the picture the focus: the Pause key makes the status
+  // line say "Paused.", the hint gives way to it, and the focus goes to the picture.
+  await page.focus('#start-button');
+  await page.keyboard.press('Enter');
+  await statsAre(page, {state: 'running'});
+  for (let i = 0; i < 30 && (await focusedIn(page)).id !== 'to-picture'; ++i)
+    await page.keyboard.press('Tab');
+  check(await page.isVisible('#to-picture'), 'Tab reaches no hint while the picture lacks the focus');
+  await page.keyboard.press('Pause');
+  await statsAre(page, {paused: true});
+  check(!await page.isVisible('#to-picture'), 'the hint stays beside "Paused."');
+  const {id} = await focusedIn(page);
+  check(id === 'screen', `the hint hid itself and the focus went to ${id}, not the picture`);
+  await page.close();
+}
+
+// ---- fit
+
+// A 640x360 landscape phone, at the device pixel ratios phones have, then desktop windows, at
+// one and two device pixels to the CSS pixel, whose whole scales stay.
+const kFits = [
+  ...[1, 1.5, 1.75, 2, 2.625, 3, 4].map((dpr) => ({width: 640, height: 360, dpr, phone: true})),
+  {width: 1400, height: 1100, dpr: 1, want: [1280, 960]},
+  {width: 1400, height: 1100, dpr: 2, want: [1280, 960]},
+  {width: 800, height: 650, dpr: 1, want: [640, 480]},
+  {width: 800, height: 650, dpr: 2, want: [640, 480]},
+];
+
+async function fitCase(browser, server) {
+  for (const {width, height, dpr, phone, want} of kFits) {
+    const page = await newPage(browser, {viewport: {width, height}, deviceScaleFactor: dpr,
+      isMobile: Boolean(phone), hasTouch: Boolean(phone)});
+    await page.goto(server.url);
+    await statsAre(page, {state: 'ready'});
+    const picture = await page.locator('#screen').boundingBox();
+    const {scale} = await page.evaluate(() => window.drelvanomira.stats);
+    const form = `${width}x${height} at ${dpr}`;
+    console.log(`${form}: picture ${picture.width}x${picture.height} CSS pixels (${scale})`);
+    check(picture.y >= 0 && picture.y + picture.height <= height + 0.01 &&
+          picture.x >= 0 && picture.x + picture.width <= width + 0.01,
+        `${form}: the picture is cut off`);
+    if (phone) {
+      check(picture.height >= 300, `${form}: the picture is ${picture.height} pixels high`);
+    } else {
+      check(picture.width === want[0] && picture.height === want[1] && scale.startsWith('whole'),
+          `${form}: the picture is ${picture.width}x${picture.height} (${scale}), not ${want}`);
+    }
+    await page.close();
+  }
+}
+
 async function main() {
   const name = argument('--case');
   const folder = argument('--page');
   const executablePath = argument('--chromium');
-  const cases = {failures: failuresCase, versions: versionsCase};
+  const cases = {failures: failuresCase, versions: versionsCase, focus: focusCase, fit: fitCase};
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
     console.log(`the web page is not built (${folder}/index.html); \`make web\` builds it`);

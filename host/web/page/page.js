@@ -70,9 +70,13 @@ const drelPage = (() => {
 
   const picture = drelPicture(stats);
 
+  // Says `text` in the status line. The focus hint gives way to it, and hands the focus it had on
+  // to the picture rather than letting it drop to the page.
   function say(text) {
+    const hadFocus = document.activeElement === toPicture;
     statusLine.textContent = text;
     stats.message = text;
+    if (hadFocus && text) focusPicture();
   }
 
   // A line above the player that stays until the page is left (a setting passed over, a new
@@ -271,11 +275,13 @@ const drelPage = (() => {
     return speaker.start(() => !soundLocked);
   }
 
-  // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
-  // order and the accessibility tree); its button starts the show.
+  // ---- The start screen. While it is shown everything behind it (the player, the captions, the
+  // timeline and the control bar) is inert: out of the Tab order and the accessibility tree. Only
+  // the notices above it stay in reach. Its button starts the show.
+  const behindStart = ['player', 'captions', 'timeline-row', 'controls'].map($);
   function showStart(shown) {
     start.hidden = !shown;
-    for (const part of [$('player'), $('controls')]) part.inert = shown;
+    for (const part of behindStart) part.inert = shown;
   }
 
   // Starts the show: from the start screen's click, the play button, or at once (autoplay).
