@@ -193,7 +193,8 @@ async function versionsCase(browser, unused, folder) {
     const startOn = async (tab, build, what) => {
       await tab.page.click('#start-button');
       await statsAre(tab.page, {state: 'running'});
-      await tab.page.waitForFunction(() => window.drelvanomira.stats.resyncs >= 1000);
+      await tab.page.waitForFunction(() => window.drelvanomira.stats.resyncs >= 1000)
+          .catch(() => check(false, `${what}: the ${tab.name} tab's worklet never reported`));
       const worklet = Math.floor((await tab.page.evaluate(
           () => window.drelvanomira.stats.resyncs)) / 1000);
       check(worklet === build,
@@ -226,8 +227,11 @@ async function versionsCase(browser, unused, folder) {
     await takeOffer(tabs[1]);
     await checkBuild(tabs[1], 2, 'both updated');
     await startOn(tabs[1], 2, 'both updated');
+    const builds = () => tabs[1].page.evaluate(async () => (await caches.keys()).filter(
+        (name) => name.startsWith('drelvanomira-')).join());
     await tabs[1].page.waitForFunction(async () => (await caches.keys()).filter(
-        (name) => name.startsWith('drelvanomira-')).join() === 'drelvanomira-0123456789abcdef');
+        (name) => name.startsWith('drelvanomira-')).join() === 'drelvanomira-0123456789abcdef')
+        .catch(async () => check(false, `the builds' caches stay: ${await builds()}`));
     console.log('two tabs: each ran one build\'s files; both updated by their own offer');
   } finally {
     await context.close();

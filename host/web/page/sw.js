@@ -28,11 +28,18 @@ async function buildOf(id) {
 async function setBuild(id, name) {
   if (id) await (await caches.open(kTabs)).put(tabKey(id), new Response(name));
 }
+// A tab this worker took control of, unless it is known, is on this build: it was opened before
+// the worker was there, from the network's files, which this worker keeps.
+async function adopt(id) {
+  if (!await (await caches.open(kTabs)).match(tabKey(id))) await setBuild(id, kCache);
+}
 
-// Forgets the tabs that are closed, and removes the builds' caches no open tab is on.
-async function tidy() {
+// Forgets the tabs that are closed, and removes the builds' caches no open tab is on. A tab
+// being opened (`opening`) is not among the open ones yet: it is kept.
+async function tidy(opening) {
   const open = new Set((await self.clients.matchAll({includeUncontrolled: true, type: 'all'}))
       .map((client) => client.id));
+  open.add(opening);
   const tabs = await caches.open(kTabs);
   const used = new Set([kCache]);
   for (const key of await tabs.keys()) {
@@ -52,6 +59,8 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('message', (event) => {
   if (event.data === 'take over') self.skipWaiting();
+  // A tab has loaded (the one it replaced has gone): this is when closed tabs are forgotten.
+  if (event.data === 'opened') event.waitUntil(adopt(event.source.id).then(() => tidy()));
   // A tab that could not load its files drops the cache it was served from and loads anew.
   if (event.data === 'forget') {
     event.waitUntil((async () => {
@@ -64,11 +73,8 @@ self.addEventListener('message', (event) => {
 
 self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
-    // Tabs opened before any worker of the page was there have this build's files from the
-    // network.
-    const tabs = await caches.open(kTabs);
     for (const client of await self.clients.matchAll({includeUncontrolled: true}))
-      if (!await tabs.match(tabKey(client.id))) await setBuild(client.id, kCache);
+      await adopt(client.id);
     await self.clients.claim();
     await tidy();
   })());
@@ -89,6 +95,7 @@ self.addEventListener('fetch', (event) => {
     return response;
   })());
   if (navigation) {
-    event.waitUntil(setBuild(event.resultingClientId, kCache).then(tidy));
+    const id = event.resultingClientId;
+    event.waitUntil(setBuild(id, kCache).then(() => tidy(id)));
   }
 });

@@ -32,6 +32,15 @@
   }
 
   async function watchForUpdates() {
+    // The tab tells its worker that it has loaded; a tab opened before the worker was there tells
+    // the worker that takes control of it first, whose build it is on (its files came from the
+    // network).
+    if (navigator.serviceWorker.controller) {
+      navigator.serviceWorker.controller.postMessage('opened');
+    } else {
+      navigator.serviceWorker.addEventListener('controllerchange',
+          () => navigator.serviceWorker.controller?.postMessage('opened'), {once: true});
+    }
     const registration = await navigator.serviceWorker.register('sw.js');
     offerUpdate(registration.waiting);
     registration.addEventListener('updatefound', () => {
