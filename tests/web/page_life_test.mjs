@@ -268,7 +268,8 @@ async function focusCase(browser, server) {
   await statsAre(page, {state: 'running'});
   for (let i = 0; i < 30 && (await focusedIn(page)).id !== 'to-picture'; ++i)
     await page.keyboard.press('Tab');
-  check(await page.isVisible('#to-picture'), 'Tab reaches no hint while the picture lacks the focus');
+  check(await page.isVisible('#to-picture'),
+      'Tab reaches no hint while the picture lacks the focus');
   await page.keyboard.press('Pause');
   await statsAre(page, {paused: true});
   check(!await page.isVisible('#to-picture'), 'the hint stays beside "Paused."');
