@@ -1035,7 +1035,8 @@ async function updateCase(browser, unused, folder) {
       await Promise.all([page.waitForEvent('load'), offer.getByRole('button').click()]);
       await statsAre(page, {state: 'ready'});
       check(await title() === 'DRELVANOMIRA II', `the reload shows "${await title()}"`);
-      const caches = await page.evaluate(() => caches.keys());
+      const caches = (await page.evaluate(() => caches.keys()))
+          .filter((name) => name.startsWith('drelvanomira-'));  // the builds' caches
       check(caches.length === 1 && caches[0] === 'drelvanomira-0123456789abcdef',
           `the caches after the update: ${caches.join(', ')}`);
     } finally {
