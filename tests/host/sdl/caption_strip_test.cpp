@@ -47,15 +47,16 @@ Cue Line(std::string lithuanian, std::string english) {
 }
 
 TEST(StripLines, EachCaptionLaidOutInTheOrderTheyBeganTheNewestWhenTheyDoNotAllFit) {
-  const Cue ticker = Line("O dabar, silpnu nervu zmonems geriau butu pasitraukti nuo ekrano...",
-                          "And now, people with weak nerves had better step away from the screen...");
+  const Cue ticker =
+      Line("O dabar, silpnu nervu zmonems geriau butu pasitraukti nuo ekrano...",
+           "And now, people with weak nerves had better step away from the screen...");
   const Cue shortOne = Line("Niekuo nepasitikekite...che...", "Trust nothing... heh...");
   const Cue unglossed = Line("XYZ 123", "");
   const Cue siren{Kind::Sound, 0, 0, "[kaukia sirena]", "[siren wailing]"};
-  EXPECT_EQ(StripLines({ticker, shortOne}, hostcommon::kEnglish),
-            (std::vector<std::string>{"And now, people with weak nerves had",
-                                      "better step away from the screen...",
-                                      "Trust nothing... heh..."}));
+  EXPECT_EQ(
+      StripLines({ticker, shortOne}, hostcommon::kEnglish),
+      (std::vector<std::string>{"And now, people with weak nerves had",
+                                "better step away from the screen...", "Trust nothing... heh..."}));
   EXPECT_EQ(StripLines({shortOne, siren}, hostcommon::kLithuanian),
             (std::vector<std::string>{"Niekuo nepasitikekite...che...", "[kaukia sirena]"}));
   // Words with no English are shown as they are.
@@ -132,8 +133,8 @@ TEST(WriteStrip, EveryStripPixelBecomesABlockOfItsColourInsideThePlaceOnly) {
     const std::uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) {
-        const bool inside = x >= place.x && x < place.x + place.width && y >= place.y &&
-                            y < place.y + place.height;
+        const bool inside =
+            x >= place.x && x < place.x + place.width && y >= place.y && y < place.y + place.height;
         const std::uint32_t expected =
             !inside ? (0xABABABABu & mask)
                     : colour[strip.row((y - place.y) / 2)[(x - place.x) / 2]] & mask;

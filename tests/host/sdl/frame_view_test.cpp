@@ -209,7 +209,8 @@ TEST(FitFrameAboveStrip, FilledTheFrameAndStripTogetherFitTheDrawableAtAnySize) 
       EXPECT_LE(strip.y + strip.height, height);
       EXPECT_EQ(strip.y, view.y + view.height);
       // The strip is as tall, against the frame, as its rows are against the frame's, to a pixel.
-      EXPECT_NEAR(static_cast<double>(strip.height) / view.height, kStrip / 480.0, 1.0 / view.height);
+      EXPECT_NEAR(static_cast<double>(strip.height) / view.height, kStrip / 480.0,
+                  1.0 / view.height);
       // The pair fills the width or the height, to within a pixel or two of rounding.
       EXPECT_TRUE(view.width >= width - 2 || view.height + strip.height >= height - 3)
           << view.width << "x" << view.height << " + " << strip.height;

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <map>
 #include <optional>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sdl/shot_file.hpp"
