@@ -10,7 +10,8 @@
 namespace hostcommon {
 
 struct KeyPress {
-  enum class Action { Ignore, Type, ToggleFullScreen, Pause, Screenshot, ToggleCaptions, Quit };
+  // The page reads the values up to Quit (host/web/page_contract.hpp): new ones go after it.
+  enum class Action { Ignore, Type, ToggleFullScreen, Pause, Screenshot, Quit, ToggleCaptions };
   Action action = Action::Ignore;
   screen::KeyStroke key;  // what to type when action is Type
   bool operator==(const KeyPress&) const = default;

@@ -53,6 +53,7 @@ std::vector<std::string> StripLines(const std::vector<hostcommon::Cue>& on,
                                     hostcommon::CaptionLanguage language) {
   const bool english = language.iso639 == hostcommon::kEnglish.iso639;
   std::vector<std::vector<std::string>> captions;
+  captions.reserve(on.size());
   for (const hostcommon::Cue& cue : on)
     captions.push_back(
         Split(hostcommon::LaidOut(english && !cue.english.empty() ? cue.english : cue.lithuanian)));
@@ -82,12 +83,14 @@ bool CaptionStrip::Show(const std::vector<std::string>& lines) {
     const int top = kStripMargin + (kStripLines - count + i) * kGlyphHeight;
     for (int k = 0; k < length; ++k) {
       const std::uint8_t* glyph =
-          screen::kFont8x16 + kGlyphHeight * GlyphCode(text[static_cast<std::size_t>(k)]);
+          screen::kFont8x16 +
+          static_cast<std::ptrdiff_t>(kGlyphHeight) * GlyphCode(text[static_cast<std::size_t>(k)]);
       const int left = (column + k) * kGlyphWidth;
       for (int y = 0; y < kGlyphHeight; ++y)
         for (int x = 0; x < kGlyphWidth; ++x)
           if ((glyph[y] & (0x80 >> x)) != 0)
-            pixels_[static_cast<std::size_t>((top + y) * screen::kWidth + left + x)] = kText;
+            pixels_[static_cast<std::size_t>(top + y) * screen::kWidth +
+                    static_cast<std::size_t>(left + x)] = kText;
     }
   }
   return true;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -54,7 +55,9 @@ class CaptionStrip {
   bool Show(const std::vector<std::string>& lines);
   const std::vector<std::string>& lines() const { return lines_; }
   // Row `y` (0 to kStripHeight - 1): kWidth attributes.
-  const std::uint8_t* row(int y) const { return pixels_.data() + y * screen::kWidth; }
+  const std::uint8_t* row(int y) const {
+    return pixels_.data() + static_cast<std::ptrdiff_t>(y) * screen::kWidth;
+  }
 
  private:
   std::vector<std::string> lines_;

@@ -127,7 +127,7 @@ TEST(WriteStrip, EveryStripPixelBecomesABlockOfItsColourInsideThePlaceOnly) {
     const auto word = [&](int x, int y) {
       std::uint32_t w = 0;
       for (int b = bytes - 1; b >= 0; --b)
-        w = w << 8 | buffer[static_cast<std::size_t>((y * width + x) * bytes + b)];
+        w = w << 8 | buffer[(static_cast<std::size_t>(y) * width + x) * bytes + b];
       return w;
     };
     const std::uint32_t mask = bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;

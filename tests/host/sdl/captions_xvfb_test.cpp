@@ -138,7 +138,8 @@ std::vector<std::string> ReadStrip(const Screenshot& shot, std::string& fault) {
       }
       int code = -1;
       for (int c = 0; c < 256 && code < 0; ++c)
-        if (std::equal(rows, rows + 16, screen::kFont8x16 + c * 16)) code = c;
+        if (std::equal(rows, rows + 16, screen::kFont8x16 + static_cast<std::ptrdiff_t>(c) * 16))
+          code = c;
       if (code < 0) {
         if (fault.empty()) fault = "a cell that is no glyph in line " + std::to_string(line);
         code = '?';
