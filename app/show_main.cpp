@@ -24,6 +24,7 @@
 #include "host/common/printable.hpp"
 #include "host/common/show_sequence.hpp"
 #include "host/common/stop_signals.hpp"
+#include "host/sdl/caption_strip.hpp"
 #include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
@@ -90,6 +91,9 @@ sdlhost::WindowSettings Settings(const sdlhost::PlayerOptions& options,
   settings.sound = !options.mute && volume > 0;
   settings.volume = static_cast<float>(volume) / 100.0f;
   settings.shotFolder = options.shotDir ? *options.shotDir : sdlhost::PicturesFolder(std::getenv);
+  // Captions are for a viewer at the window: a screensaver shows none.
+  settings.captions = options.captions && !foreignWindow;
+  settings.captionLanguage = options.captionLanguage.value_or(sdlhost::ViewerLanguage(std::getenv));
   return settings;
 }
 

@@ -1,6 +1,6 @@
 // What one key-down event means to the show, shared by the hosts that translate keys: type a
 // keystroke, or one of the host's own actions (toggle full screen, pause or resume, save the
-// frame on screen, quit), or nothing.
+// frame on screen, show or hide the captions, quit), or nothing.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,8 @@
 namespace hostcommon {
 
 struct KeyPress {
-  enum class Action { Ignore, Type, ToggleFullScreen, Pause, Screenshot, Quit };
+  // The page reads the values up to Quit (host/web/page_contract.hpp): new ones go after it.
+  enum class Action { Ignore, Type, ToggleFullScreen, Pause, Screenshot, Quit, ToggleCaptions };
   Action action = Action::Ignore;
   screen::KeyStroke key;  // what to type when action is Type
   bool operator==(const KeyPress&) const = default;

@@ -74,6 +74,8 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
       out.fault = spelling->value ? given + " takes no value" : option->take("");
     } else if (spelling->value) {
       out.fault = option->take(std::string(*spelling->value));
+    } else if (option->valueOptional) {
+      out.fault = option->take("");
     } else if (i + 1 < words.size() && LooksLikeOption(table, words[i + 1])) {
       // `--gif --wav`: the value was forgotten, most likely; --gif=--wav says it was not.
       out.fault = given + " needs a value (" + option->form + "), not the option ";

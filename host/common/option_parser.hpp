@@ -24,6 +24,9 @@ struct Option {
   std::function<std::string(const std::string& value)> take;
   // Also accepted as -name.
   bool singleDash = false;
+  // The value may be left out: `--name` alone hands the handler an empty text, and a value is
+  // given only as `--name=value` (the next word is never taken as it).
+  bool valueOptional = false;
 };
 
 struct OptionWords {

@@ -5,10 +5,10 @@
 
 namespace sdlhost {
 
-FrameView WindowFit::For(SDL_Window* sdlWindow, int width, int height) const {
+FrameView WindowFit::For(SDL_Window* sdlWindow, int width, int height, int stripHeight) const {
   const bool fullScreen =
       alwaysFull || (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_FULLSCREEN) != 0;
-  return FitFrame(width, height, fullScreen ? full : window);
+  return FitFrameAboveStrip(width, height, fullScreen ? full : window, stripHeight);
 }
 
 }  // namespace sdlhost

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/common/kept_frame.hpp"
+#include "host/sdl/caption_strip.hpp"
 #include "host/sdl/frame_view.hpp"
 #include "screen/row_set.hpp"
 
@@ -22,7 +23,8 @@ struct WindowFit {
   FitRule window;
   FitRule full;
   bool alwaysFull = false;
-  FrameView For(SDL_Window* sdlWindow, int width, int height) const;
+  // The frame's place, above a strip `stripHeight` frame pixels high when that is not 0.
+  FrameView For(SDL_Window* sdlWindow, int width, int height, int stripHeight = 0) const;
 };
 
 // The rows of the kept frame that changed since the last draw, and the same rows in runs
@@ -42,6 +44,10 @@ class Drawing {
   virtual void Redraw(const hostcommon::KeptFrame& kept) = 0;
   // The window's size changed: nothing held of the old size is shown again.
   virtual void Resized() {}
+  // From the next draw on, the frame goes above `strip` (the captions), drawn as it is then, or
+  // alone again when it is null; the next draw is whole. Called again when the strip's lines
+  // change.
+  virtual void SetStrip(const CaptionStrip* strip) = 0;
 };
 
 }  // namespace sdlhost

@@ -86,9 +86,31 @@ Letterbox LetterboxBars(int drawableWidth, int drawableHeight, const FrameView& 
   return box;
 }
 
-int InitialWindowScale(int usableWidth, int usableHeight) {
-  const int scale =
-      std::min(usableWidth / screen::kWidth, (usableHeight - kDecorationHeight) / screen::kHeight);
+FrameView FitFrameAboveStrip(int drawableWidth, int drawableHeight, const FitRule& rule,
+                             int stripHeight) {
+  if (stripHeight <= 0) return FitFrame(drawableWidth, drawableHeight, rule);
+  // The frame gets the share of the height that its rows are of the whole picture: a whole scale
+  // s fits the frame's share exactly when s times both heights fits the drawable.
+  const int share = static_cast<int>(static_cast<long long>(drawableHeight) * screen::kHeight /
+                                     (screen::kHeight + stripHeight));
+  FrameView view = FitFrame(drawableWidth, share, rule);
+  if (view.height <= 0) return {};
+  const int below = StripBelow(view, stripHeight).height;
+  view.y = (drawableHeight - view.height - below) / 2;
+  return view;
+}
+
+DrawableRect StripBelow(const FrameView& view, int stripHeight) {
+  const int height =
+      view.scale > 0
+          ? stripHeight * view.scale
+          : static_cast<int>(static_cast<long long>(view.height) * stripHeight / screen::kHeight);
+  return {view.x, view.y + view.height, view.width, height};
+}
+
+int InitialWindowScale(int usableWidth, int usableHeight, int stripHeight) {
+  const int scale = std::min(usableWidth / screen::kWidth,
+                             (usableHeight - kDecorationHeight) / (screen::kHeight + stripHeight));
   return std::max(scale, 1);
 }
 

@@ -38,6 +38,19 @@ struct FitRule {
 FrameView FitFrame(int drawableWidth, int drawableHeight);
 FrameView FitFrame(int drawableWidth, int drawableHeight, const FitRule& rule);
 
+// A rectangle of drawable pixels.
+struct DrawableRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const DrawableRect&) const = default;
+};
+
+// The frame with a strip `stripHeight` frame pixels high below it, scaled with it (the captions):
+// the two are fitted as one picture by the rule, so that a whole scale is whole for both, and
+// centred together; the frame's view, and the strip's place just below it.
+FrameView FitFrameAboveStrip(int drawableWidth, int drawableHeight, const FitRule& rule,
+                             int stripHeight);
+DrawableRect StripBelow(const FrameView& view, int stripHeight);
+
 // The drawable rows [first, last) that frame rows [top, bottom) cover in `view`, at any scale.
 std::pair<int, int> ShownRows(const FrameView& view, int top, int bottom);
 // The frame row that drawable row `y` of the view (0 at its top) shows, and the frame column of
@@ -45,12 +58,6 @@ std::pair<int, int> ShownRows(const FrameView& view, int top, int bottom);
 // as a block whose widths differ by at most one pixel, spread evenly.
 int SourceRow(const FrameView& view, int y);
 int SourceColumn(const FrameView& view, int x);
-
-// A rectangle of drawable pixels.
-struct DrawableRect {
-  int x = 0, y = 0, width = 0, height = 0;
-  bool operator==(const DrawableRect&) const = default;
-};
 
 // The black bars around `view` in a drawable of this size: the strips above and below it across
 // the whole width, then those left and right of it; only those that are not empty. An empty view
@@ -65,6 +72,7 @@ Letterbox LetterboxBars(int drawableWidth, int drawableHeight, const FrameView& 
 
 // The whole scale of a new window: the largest whose frame fits the display's usable area with
 // room left for the window's title bar and borders; at least 1.
-int InitialWindowScale(int usableWidth, int usableHeight);
+// With a strip below the frame, `stripHeight` frame pixels high, the whole scale of both.
+int InitialWindowScale(int usableWidth, int usableHeight, int stripHeight = 0);
 
 }  // namespace sdlhost

@@ -66,6 +66,7 @@ KeyPress TranslateKeyDown(const SDL_Keysym& keysym) {
   if (key == SDLK_F11) return kToggle;
   if (key == SDLK_PAUSE) return {KeyPress::Action::Pause, {}};
   if (key == SDLK_F12) return {KeyPress::Action::Screenshot, {}};
+  if (key == SDLK_F9) return {KeyPress::Action::ToggleCaptions, {}};
   // Ctrl+Q, as desktop programs quit; with Alt or the logo key too it is some other shortcut.
   if (key == SDLK_q && (keysym.mod & KMOD_CTRL) != 0 && (keysym.mod & (KMOD_ALT | KMOD_GUI)) == 0)
     return {KeyPress::Action::Quit, {}};

@@ -2,7 +2,8 @@
 // text input, so that "?" and the letters follow the user's keyboard layout; the keys that type
 // no text (Esc, Enter, arrows, function keys, ...) come from key presses as the character 0 and
 // their PC scan code. Modifiers alone give nothing. Alt+Enter and F11 (full screen), Pause, F12
-// (the frame as a picture) and Ctrl+Q (quit) are the host's own and never reach the show.
+// (the frame as a picture), F9 (the captions) and Ctrl+Q (quit) are the host's own and never reach
+// the show.
 #pragma once
 
 #include <SDL_keyboard.h>

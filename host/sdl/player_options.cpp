@@ -11,12 +11,14 @@ const char* const kPlayerUsage =
     "usage: drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT]\n"
     "                    [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS]\n"
     "                    [--attract] [--loop] [--window-id ID] [--root] [--shot-dir DIR]\n"
+    "                    [--captions[=lt|en]]\n"
     "       drelvanomira --help | --version";
 
 const char* const kPlayerHelp =
     "usage: drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT]\n"
     "                    [--seed N] [--clock HH:MM:SS.hh] [--keys \"T:KEY ...\"] [--at SECONDS]\n"
     "                    [--attract] [--loop] [--window-id ID] [--root] [--shot-dir DIR]\n"
+    "                    [--captions[=lt|en]]\n"
     "       drelvanomira --help | --version\n"
     "\n"
     "Plays the show in a window, at the pace of its own show time.\n"
@@ -47,13 +49,18 @@ const char* const kPlayerHelp =
     "                    --window-id or XSCREENSAVER_WINDOW is drawn into instead)\n"
     "  --shot-dir DIR    the folder F12 saves pictures in (default: the XDG pictures folder,\n"
     "                    else the home folder)\n"
+    "  --captions[=lt|en]  the captions below the picture: the show's words in Lithuanian\n"
+    "                    (lt) or their English (en), and the siren's; default the language\n"
+    "                    of LC_ALL, LC_MESSAGES or LANG (Lithuanian for lt*, else English);\n"
+    "                    F9 shows and hides them; never in screensaver mode\n"
     "\n"
     "Screensaver mode implies --attract --loop, hides the pointer, reads no keys, is silent\n"
     "unless --volume is given and ends with status 0 on SIGTERM or when its window goes away.\n"
     "Every option is also accepted with one dash (-root, -window-id 0x...).\n"
     "\n"
     "Keys of the window, never typed into the show: Ctrl+Q quits, Pause pauses and resumes,\n"
-    "F12 saves the frame on screen as a PNG, Alt+Enter and F11 toggle full screen.\n"
+    "F12 saves the frame on screen as a PNG, Alt+Enter and F11 toggle full screen, F9 shows and\n"
+    "hides the captions.\n"
     "\n"
     "Exit status: 0 the show ended or was stopped, 1 no display or no such window is available\n"
     "(or the X display failed), 2 bad arguments.\n"
@@ -105,6 +112,17 @@ std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
          o.shotDir = v;
          return std::string();
        }},
+      {"captions", "lt|en",
+       [&o](Value v) {
+         o.captions = true;
+         o.captionLanguage.reset();
+         if (v.empty()) return std::string();
+         for (const hostcommon::CaptionLanguage language : hostcommon::kCaptionLanguages)
+           if (v == language.bcp47) o.captionLanguage = language;
+         if (o.captionLanguage) return std::string();
+         return hostcommon::BadValue("captions", v, "is not a caption language (lt or en)");
+       },
+       false, true},
       hostcommon::FlagOption("version", o.version),
   };
   for (hostcommon::Option& row : table) row.singleDash = true;

@@ -1,7 +1,7 @@
 // The desktop show's command line:
 //   drelvanomira [--fullscreen] [--scale N] [--fill] [--mute] [--volume PERCENT] [--seed N]
 //                [--clock HH:MM:SS.hh] [--keys "T:KEY ..."] [--at SECONDS] [--attract]
-//                [--loop] [--window-id ID] [--root] [--shot-dir DIR]
+//                [--loop] [--window-id ID] [--root] [--shot-dir DIR] [--captions[=lt|en]]
 // Every option is also accepted with a single dash (-root, -window-id 0x...), as screensaver
 // daemons pass them, and as --name=value. A settings dialog's preview passes --root and
 // --window-id together: the window given is drawn into. Parsing needs no display: the window is
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/glosses.hpp"
 #include "host/common/key_script.hpp"
 
 namespace sdlhost {
@@ -33,6 +34,9 @@ struct PlayerOptions {
   std::optional<unsigned long> windowId;  // an X window to draw into
   bool root = false;                      // the root window, unless a window is given
   std::optional<std::string> shotDir;
+  bool captions = false;  // the captions strip below the picture, from the start
+  // Their language; default the viewer's (caption_strip.hpp: ViewerLanguage).
+  std::optional<hostcommon::CaptionLanguage> captionLanguage;
   bool help = false;
   bool version = false;
 };

@@ -72,6 +72,9 @@ struct SdlHost::Parts {
   std::unique_ptr<WindowEnd> windowEnd;
   bool screensaver = false;
   std::string shotFolder;
+  FitRule windowFit;
+  bool captions = false;
+  hostcommon::CaptionLanguage captionLanguage = hostcommon::kEnglish;
 };
 
 void CatchStopSignals() {
@@ -102,7 +105,10 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, VideoErro
               .foreignSize = std::move(foreignSize),
               .windowEnd = std::move(windowEnd),
               .screensaver = screensaver,
-              .shotFolder = settings.shotFolder};
+              .shotFolder = settings.shotFolder,
+              .windowFit = settings.windowFit,
+              .captions = settings.captions && !screensaver,
+              .captionLanguage = settings.captionLanguage};
   std::unique_ptr<SdlHost> host(new SdlHost(std::move(parts)));
   host->Redraw();
   SDL_PumpEvents();
@@ -118,6 +124,57 @@ void SdlHost::BeginShow(screen::ShowTime from, bool playsItself) {
   if (audio_) audio_->Restart(from);
   waitHint_.NewShow();
   playsItself_ = playsItself;
+  // A screensaver shows no captions, so it need not watch for them.
+  if (!screensaver_)
+    cues_.emplace([this](const hostcommon::Cue& cue, bool begins) { OnCue(cue, begins); });
+  on_.clear();
+  ShowChangedStrip(true);
+}
+
+void SdlHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
+  if (cues_) cues_->OnText(cells, t);
+}
+
+void SdlHost::OnCue(const hostcommon::Cue& cue, bool begins) {
+  if (begins) {
+    on_.push_back(cue);
+  } else {
+    const auto same = [&cue](const hostcommon::Cue& c) {
+      return c.kind == cue.kind && c.start == cue.start && c.lithuanian == cue.lithuanian;
+    };
+    std::erase_if(on_, same);
+  }
+  if (captions_ && strip_.Show(StripLines(on_, captionLanguage_))) stripChanged_ = true;
+}
+
+void SdlHost::ShowChangedStrip(bool redraw) {
+  if (captions_ && strip_.Show(StripLines(on_, captionLanguage_))) stripChanged_ = true;
+  if (!stripChanged_) return;
+  stripChanged_ = false;
+  drawing_->SetStrip(&strip_);
+  if (redraw) Redraw();
+}
+
+void SdlHost::ToggleCaptions() {
+  captions_ = !captions_;
+  const Uint32 flags = SDL_GetWindowFlags(window_);
+  if ((flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) == 0) {
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    // The strip as high as it is (or would be) below the picture at its present size.
+    const FrameView view =
+        FitFrameAboveStrip(width, height, windowFit_, captions_ ? 0 : kStripHeight);
+    const int strip = StripBelow(view, kStripHeight).height;
+    SDL_SetWindowSize(window_, width, captions_ ? height + strip : height - strip);
+  }
+  if (captions_) {
+    strip_.Show(StripLines(on_, captionLanguage_));
+    drawing_->SetStrip(&strip_);
+  } else {
+    drawing_->SetStrip(nullptr);
+  }
+  stripChanged_ = false;
+  Redraw();
 }
 
 void SdlHost::SetIcon(const std::vector<std::uint8_t>& rgba, int side) {
@@ -163,7 +220,12 @@ SdlHost::SdlHost(Parts parts)
       foreignSize_(std::move(parts.foreignSize)),
       windowEnd_(std::move(parts.windowEnd)),
       screensaver_(parts.screensaver),
-      shotFolder_(std::move(parts.shotFolder)) {}
+      shotFolder_(std::move(parts.shotFolder)),
+      windowFit_(parts.windowFit),
+      captions_(parts.captions),
+      captionLanguage_(parts.captionLanguage) {
+  if (captions_) drawing_->SetStrip(&strip_);
+}
 
 SdlHost::~SdlHost() {
   ReleasingXWindow();  // the window may be gone already: nothing said about it matters now
@@ -175,6 +237,10 @@ SdlHost::~SdlHost() {
 
 bool SdlHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   keyboard_ = &keyboard;
+  if (cues_) {
+    cues_->OnTime(now);  // the siren's cue ends once its tones are over
+    ShowChangedStrip(true);
+  }
   // Between looks at the wall clock nothing can fall due: the show cannot have run far enough
   // ahead to be slept, and no event pump is owed (a new show starting at 0 looks at once).
   if (now >= lastLook_ && now < nextLook_) return !closed_ && !hostcommon::StopRequested();
@@ -213,6 +279,10 @@ bool SdlHost::WaitForEvents(Pacer::Nanos longest) {
 
 void SdlHost::PlayTone(const screen::ToneEvent& tone) {
   if (audio_) audio_->Add(tone);
+  if (cues_) {
+    cues_->OnTone(tone);
+    ShowChangedStrip(true);
+  }
 }
 
 void SdlHost::Pump(screen::Keyboard& keyboard) {
@@ -291,6 +361,9 @@ void SdlHost::OnKeyDown(const SDL_KeyboardEvent& event, screen::Keyboard& keyboa
     case KeyPress::Action::Screenshot:
       if (!again) SaveShot();
       break;
+    case KeyPress::Action::ToggleCaptions:
+      if (!again) ToggleCaptions();
+      break;
     case KeyPress::Action::Quit:
       closed_ = true;
       break;
@@ -310,10 +383,20 @@ void SdlHost::Present(const screen::Frame& frame) {
   if (audio_ && !pacer_.paused())
     audio_->Feed(frame.time, WallPoint(pacer_.WallAt(frame.time)), WallClock::now());
   SleepUntil(frame.time);
+  // The captions change with the frame that changes the words: drawn whole with it.
+  bool stripChanged = false;
+  if (cues_) {
+    cues_->OnPresent(frame);
+    stripChanged = stripChanged_;
+    ShowChangedStrip(false);
+  }
   // Only the rows whose picture changed are converted again: rows the machine drew on that
   // differ, and rows that use a colour the palette changed.
   const screen::RowSet& rows = kept_.Take(frame);
-  if (rows.Empty()) return;  // nothing on the screen changes
+  if (rows.Empty()) {
+    if (stripChanged) Redraw();
+    return;  // nothing on the screen changes
+  }
   waitHint_.Moved(frame.time);
   hostcommon::JoinNearRuns(rows, runs_);
   drawing_->Show(kept_, {rows, runs_});

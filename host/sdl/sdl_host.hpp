@@ -16,18 +16,23 @@
 // written straight into the window's own pixels (video_start.hpp chooses, drawing.hpp draws).
 // Only the rows the machine reports changed, and those using a colour the palette changed, are
 // converted and sent to the display (on X11 from memory shared with the server, without a round
-// trip).
+// trip). With captions on (--captions, F9) the words on screen and the siren are written in a
+// strip below the picture (caption_strip.hpp), in the viewer's language, changing with the frames
+// that change them; the window grows by the strip so that the picture keeps its scale.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/common/cues.hpp"
 #include "host/common/kept_frame.hpp"
 #include "host/common/pacer.hpp"
 #include "host/sdl/audio_out.hpp"
+#include "host/sdl/caption_strip.hpp"
 #include "host/sdl/event_wait.hpp"
 #include "host/sdl/video_start.hpp"
 #include "host/sdl/wait_hint.hpp"
@@ -66,6 +71,7 @@ class SdlHost final : public screen::Host {
   bool Advance(screen::ShowTime now, screen::Keyboard& keyboard) override;
   void Present(const screen::Frame& frame) override;
   void PlayTone(const screen::ToneEvent& tone) override;
+  void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
   // The window's icon: `side` x `side` pixels of 8-bit RGBA.
   void SetIcon(const std::vector<std::uint8_t>& rgba, int side);
@@ -101,6 +107,13 @@ class SdlHost final : public screen::Host {
   // Sleeps until show time `t` is due on the wall clock (not while paused).
   void SleepUntil(screen::ShowTime t);
   void ToggleFullScreen();
+  // Shows or hides the captions strip; a window that is neither full screen nor maximized grows
+  // or shrinks by the strip, so that the picture keeps its size.
+  void ToggleCaptions();
+  // A cue began or ended: the strip's lines follow when it is shown.
+  void OnCue(const hostcommon::Cue& cue, bool begins);
+  // Draws the strip again when its lines have changed since it was last drawn.
+  void ShowChangedStrip(bool redraw);
   // Tells a viewer in the title that the show waits for a key, while nothing moves (wait_hint.hpp).
   void ShowWaitHint(screen::ShowTime now);
 
@@ -128,6 +141,15 @@ class SdlHost final : public screen::Host {
   // The rows changed in the last frame in runs [top, bottom) with short gaps closed, as they are
   // sent to the display.
   std::vector<std::pair<int, int>> runs_;
+  // The show's words and sound as cues, watched (but in screensaver mode) so that the captions
+  // can be shown at any time; the cues on now, in the order they began.
+  std::optional<hostcommon::CueObserver> cues_;
+  std::vector<hostcommon::Cue> on_;
+  FitRule windowFit_;
+  bool captions_ = false;
+  hostcommon::CaptionLanguage captionLanguage_;
+  CaptionStrip strip_;
+  bool stripChanged_ = false;  // its lines changed since the drawing was last given it
 };
 
 }  // namespace sdlhost

@@ -25,6 +25,10 @@ class SurfaceDrawing final : public Drawing {
   }
   void Redraw(const hostcommon::KeptFrame& kept) override { Draw(kept, nullptr); }
   void Resized() override { stale_ = true; }
+  void SetStrip(const CaptionStrip* strip) override {
+    strip_ = strip;
+    stale_ = true;
+  }
 
  private:
   // Writes the `changed` rows of the kept frame into the window surface and sends just them to
@@ -34,6 +38,7 @@ class SurfaceDrawing final : public Drawing {
 
   SDL_Window* window_;
   WindowFit fit_;
+  const CaptionStrip* strip_ = nullptr;  // the captions below the frame, when they are shown
   // Sends the changed rows of the surface to an X window without a round trip; null elsewhere.
   std::unique_ptr<XSurfacePresenter> presenter_;
   // The window surface as last drawn whole; a different one (or a resize) is drawn whole again.
@@ -64,7 +69,8 @@ void SurfaceDrawing::Draw(const hostcommon::KeptFrame& kept, const ChangedRows* 
     return;
   }
   const bool have = !kept.empty();
-  const FrameView view = fit_.For(window_, surface->w, surface->h);
+  const int stripHeight = strip_ != nullptr ? kStripHeight : 0;
+  const FrameView view = fit_.For(window_, surface->w, surface->h, stripHeight);
   if (SDL_MUSTLOCK(canvas) && SDL_LockSurface(canvas) != 0) return;
   if (whole || !have) {
     // The bars only: the frame covers the rest.
@@ -82,6 +88,12 @@ void SurfaceDrawing::Draw(const hostcommon::KeptFrame& kept, const ChangedRows* 
                         canvas->format->BytesPerPixel};
   if (have && whole) {
     WriteScaledRows(kept.pixels(), colour, view, 0, screen::kHeight, out);
+    if (strip_ != nullptr) {
+      PixelWords stripColour{};
+      stripColour[CaptionStrip::kText] = SDL_MapRGB(canvas->format, 255, 255, 255);
+      stripColour[CaptionStrip::kBackground] = SDL_MapRGB(canvas->format, 0, 0, 0);
+      WriteStrip(*strip_, stripColour, StripBelow(view, stripHeight), out);
+    }
   } else if (have && changed != nullptr) {
     changed->rows.ForEachRun([&](int top, int bottom) {
       WriteScaledRows(kept.pixels(), colour, view, top, bottom, out);

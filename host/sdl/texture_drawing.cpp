@@ -42,6 +42,7 @@ class TextureDrawing final : public Drawing {
         fit_(fit) {}
   ~TextureDrawing() override {
     if (format_) SDL_FreeFormat(format_);
+    if (stripTexture_) SDL_DestroyTexture(stripTexture_);
     SDL_DestroyTexture(texture_);
     SDL_DestroyRenderer(renderer_);
   }
@@ -53,6 +54,10 @@ class TextureDrawing final : public Drawing {
     Render(kept);
   }
   void Redraw(const hostcommon::KeptFrame& kept) override { Render(kept); }
+  void SetStrip(const CaptionStrip* strip) override {
+    strip_ = strip;
+    if (strip_ != nullptr) UploadStrip();
+  }
 
  private:
   // Converts `rows` of the kept frame into the texture.
@@ -74,12 +79,39 @@ class TextureDrawing final : public Drawing {
     });
   }
 
+  // Converts the strip's pixels into its own texture, made when first needed; without one the
+  // strip is left out.
+  void UploadStrip() {
+    if (stripTexture_ == nullptr) {
+      Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+      SDL_QueryTexture(texture_, &format, nullptr, nullptr, nullptr);
+      stripTexture_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STREAMING,
+                                        screen::kWidth, kStripHeight);
+      if (stripTexture_ == nullptr) return;
+      SDL_SetTextureScaleMode(stripTexture_, SDL_ScaleModeNearest);
+      SDL_SetTextureBlendMode(stripTexture_, SDL_BLENDMODE_NONE);
+    }
+    PixelWords colour{};
+    colour[CaptionStrip::kText] = SDL_MapRGBA(format_, 255, 255, 255, 255);
+    colour[CaptionStrip::kBackground] = SDL_MapRGBA(format_, 0, 0, 0, 255);
+    void* data = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(stripTexture_, nullptr, &data, &pitch) != 0) return;
+    for (int y = 0; y < kStripHeight; ++y)
+      ConvertRow(strip_->row(y), colour,
+                 reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(data) +
+                                           static_cast<std::ptrdiff_t>(y) * pitch));
+    SDL_UnlockTexture(stripTexture_);
+  }
+
   // Draws the texture into the window, letterboxed.
   void Render(const hostcommon::KeptFrame& kept) {
     if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0) return;
     int width = 0, height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    const FrameView view = kept.empty() ? FrameView{} : fit_.For(window_, width, height);
+    const int stripHeight = strip_ != nullptr ? kStripHeight : 0;
+    const FrameView view =
+        kept.empty() ? FrameView{} : fit_.For(window_, width, height, stripHeight);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     for (const DrawableRect& bar : LetterboxBars(width, height, view)) {
       const SDL_Rect rect{bar.x, bar.y, bar.width, bar.height};
@@ -88,6 +120,11 @@ class TextureDrawing final : public Drawing {
     if (view.width > 0) {
       const SDL_Rect to{view.x, view.y, view.width, view.height};
       SDL_RenderCopy(renderer_, texture_, nullptr, &to);
+      if (strip_ != nullptr && stripTexture_ != nullptr) {
+        const DrawableRect place = StripBelow(view, stripHeight);
+        const SDL_Rect under{place.x, place.y, place.width, place.height};
+        SDL_RenderCopy(renderer_, stripTexture_, nullptr, &under);
+      }
     }
     SDL_RenderPresent(renderer_);
   }
@@ -97,6 +134,8 @@ class TextureDrawing final : public Drawing {
   SDL_Texture* texture_;
   SDL_PixelFormat* format_;  // the texture's, for mapping palette colours to its pixels
   WindowFit fit_;
+  const CaptionStrip* strip_ = nullptr;  // the captions below the frame, when they are shown
+  SDL_Texture* stripTexture_ = nullptr;  // the strip's pixels, once captions were first shown
 };
 
 }  // namespace

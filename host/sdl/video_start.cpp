@@ -10,6 +10,7 @@
 
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/bare_full_screen.hpp"
+#include "host/sdl/caption_strip.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/surface_drawing.hpp"
@@ -76,9 +77,12 @@ SDL_Window* MakeWindow(const WindowSettings& settings) {
   }
   SDL_Rect usable{0, 0, screen::kWidth, screen::kHeight + 80};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const int scale = settings.scale ? *settings.scale : InitialWindowScale(usable.w, usable.h);
+  // The captions strip, when shown from the start, makes the window taller at the same scale.
+  const int strip = settings.captions ? kStripHeight : 0;
+  const int scale =
+      settings.scale ? *settings.scale : InitialWindowScale(usable.w, usable.h, strip);
   return SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                          screen::kWidth * scale, screen::kHeight * scale,
+                          screen::kWidth * scale, (screen::kHeight + strip) * scale,
                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "host/common/glosses.hpp"
 #include "host/sdl/frame_view.hpp"
 
 namespace sdlhost {
@@ -19,6 +20,10 @@ struct WindowSettings {
   bool sound = true;
   float volume = 1.0f;  // of the show's usual level
   std::string shotFolder = ".";
+  // The captions strip below the picture from the start (the window is made taller by it), and
+  // the captions' language whenever they are shown. Never in screensaver mode.
+  bool captions = false;
+  hostcommon::CaptionLanguage captionLanguage = hostcommon::kEnglish;
 };
 
 }  // namespace sdlhost

@@ -170,5 +170,60 @@ TEST(InitialWindowScale, LeavesRoomForTheTitleBarAndIsAtLeastOne) {
     EXPECT_EQ(InitialWindowScale(c.width, c.height), c.scale) << c.width << "x" << c.height;
 }
 
+// The captions strip below the frame, 104 frame pixels high: the two are one picture.
+constexpr int kStrip = 104;
+
+TEST(FitFrameAboveStrip, AWindowGrownByTheStripKeepsTheFramesWholeScaleWithTheStripJustBelow) {
+  struct Case {
+    int width, height;
+    FrameView frame;
+    DrawableRect strip;
+  };
+  const Case cases[] = {
+      {640, 480 + kStrip, {0, 0, 640, 480, 1}, {0, 480, 640, kStrip}},
+      {1280, 2 * (480 + kStrip), {0, 0, 1280, 960, 2}, {0, 960, 1280, 2 * kStrip}},
+      // One pixel short of 2x for both: 1x, the pair centred together.
+      {1280, 2 * (480 + kStrip) - 1, {320, 291, 640, 480, 1}, {320, 771, 640, kStrip}},
+      // Without the strip this would be 2x: the strip takes its share of the height first.
+      {1280, 1000, {320, 208, 640, 480, 1}, {320, 688, 640, kStrip}},
+      {2000, 3 * (480 + kStrip) + 10, {40, 5, 1920, 1440, 3}, {40, 1445, 1920, 3 * kStrip}},
+  };
+  for (const Case& c : cases) {
+    const FrameView view = FitFrameAboveStrip(c.width, c.height, FitRule{}, kStrip);
+    EXPECT_EQ(view, c.frame) << c.width << "x" << c.height;
+    EXPECT_EQ(StripBelow(view, kStrip), c.strip) << c.width << "x" << c.height;
+  }
+  EXPECT_EQ(FitFrameAboveStrip(1280, 1000, FitRule{}, 0), FitFrame(1280, 1000));
+}
+
+TEST(FitFrameAboveStrip, FilledTheFrameAndStripTogetherFitTheDrawableAtAnySize) {
+  for (int width = 320; width <= 2600; width += 97) {
+    for (int height = 200; height <= 1700; height += 89) {
+      const FrameView view =
+          FitFrameAboveStrip(width, height, FitRule{FitRule::Mode::Fill}, kStrip);
+      const DrawableRect strip = StripBelow(view, kStrip);
+      SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+      EXPECT_GE(view.x, 0);
+      EXPECT_GE(view.y, 0);
+      EXPECT_LE(view.x + view.width, width);
+      EXPECT_LE(strip.y + strip.height, height);
+      EXPECT_EQ(strip.y, view.y + view.height);
+      // The strip is as tall, against the frame, as its rows are against the frame's, to a pixel.
+      EXPECT_NEAR(static_cast<double>(strip.height) / view.height, kStrip / 480.0,
+                  1.0 / view.height);
+      // The pair fills the width or the height, to within a pixel or two of rounding.
+      EXPECT_TRUE(view.width >= width - 2 || view.height + strip.height >= height - 3)
+          << view.width << "x" << view.height << " + " << strip.height;
+    }
+  }
+}
+
+TEST(InitialWindowScale, WithTheStripBothFitTheUsableArea) {
+  EXPECT_EQ(InitialWindowScale(1920, 1050, kStrip), 1);  // 2x would be 1168 high
+  EXPECT_EQ(InitialWindowScale(2560, 1400, kStrip), 2);
+  EXPECT_EQ(InitialWindowScale(3840, 2100, kStrip), 3);
+  EXPECT_EQ(InitialWindowScale(640, 300, kStrip), 1);
+}
+
 }  // namespace
 }  // namespace sdlhost

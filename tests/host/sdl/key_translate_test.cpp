@@ -37,7 +37,7 @@ TEST(TranslateKeyDown, ExtendedKeysAreZeroAndTheirScanCode) {
   const Case cases[] = {
       {SDLK_UP, 72},  {SDLK_LEFT, 75},   {SDLK_RIGHT, 77},    {SDLK_DOWN, 80},   {SDLK_HOME, 71},
       {SDLK_END, 79}, {SDLK_PAGEUP, 73}, {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82}, {SDLK_DELETE, 83},
-      {SDLK_F1, 59},  {SDLK_F2, 60},     {SDLK_F5, 63},       {SDLK_F9, 67},     {SDLK_F10, 68},
+      {SDLK_F1, 59},  {SDLK_F2, 60},     {SDLK_F5, 63},       {SDLK_F8, 66},     {SDLK_F10, 68},
   };
   for (const auto& c : cases)
     EXPECT_EQ(TranslateKeyDown(Key(c.sym)), Typed(0, c.scan)) << SDL_GetKeyName(c.sym);
@@ -61,7 +61,7 @@ TEST(TranslateKeyDown, KeysThatTypeTextAndModifiersAloneGiveNothing) {
     EXPECT_EQ(TranslateKeyDown(Key(sym, KMOD_NUM)).action, Action::Ignore) << SDL_GetKeyName(sym);
 }
 
-TEST(TranslateKeyDown, PauseF12AndCtrlQAreTheWindowsOwnAndNotKeysForTheShow) {
+TEST(TranslateKeyDown, PauseF9F12AndCtrlQAreTheWindowsOwnAndNotKeysForTheShow) {
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_q, KMOD_LCTRL)).action, Action::Quit);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_q, KMOD_RCTRL | KMOD_CAPS)).action, Action::Quit);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_q)).action, Action::Ignore);  // "q" comes as text
@@ -70,6 +70,8 @@ TEST(TranslateKeyDown, PauseF12AndCtrlQAreTheWindowsOwnAndNotKeysForTheShow) {
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_PAUSE, KMOD_LSHIFT)).action, Action::Pause);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_F12)).action, Action::Screenshot);
   EXPECT_EQ(TranslateKeyDown(Key(SDLK_F12, KMOD_NUM)).action, Action::Screenshot);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_F9)).action, Action::ToggleCaptions);
+  EXPECT_EQ(TranslateKeyDown(Key(SDLK_F9, KMOD_LSHIFT)).action, Action::ToggleCaptions);
 }
 
 TEST(TranslateKeyDown, AltEnterAndF11ToggleFullScreenAndAreNotKeysForTheShow) {

@@ -11,7 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/sdl/shot_file.hpp"
@@ -63,6 +65,10 @@ TEST(PlayerOptions, EveryBadOptionOrValueIsOneLineAndStatusTwoWithoutADisplay) {
        "--window-id \"99999999999999999999999\" is not an X window id (decimal, or "
        "hexadecimal after 0x)"},
       {{"--shot-dir="}, "--shot-dir needs a folder (DIR)"},
+      {{"--captions=fr"}, "--captions \"fr\" is not a caption language (lt or en)"},
+      {{"--captions=LT"}, "--captions \"LT\" is not a caption language (lt or en)"},
+      // The language is given only after "=": a word after --captions is one of its own.
+      {{"--captions", "en"}, "unknown option \"en\""},
       {{"--help=me"}, "--help takes no value"},
       {{"--version=2"}, "--version takes no value"},
       {{"--", "--fullscreen"}, "unknown option \"--\""},
@@ -106,6 +112,31 @@ TEST(PlayerOptions, GoodFormsAreReadAsMeant) {
     const auto parsed = sdlhost::ParsePlayerOptions({"-window-id", text}, error);
     ASSERT_TRUE(parsed) << text << ": " << error;
     EXPECT_EQ(parsed->windowId, id) << text;
+  }
+}
+
+TEST(PlayerOptions, CaptionsAreOffByDefaultAndTakeALanguageOnlyAfterAnEqualsSign) {
+  struct Case {
+    std::vector<std::string> args;
+    bool captions;
+    std::optional<std::string_view> language;  // BCP 47
+  };
+  const Case cases[] = {
+      {{}, false, std::nullopt},
+      {{"--captions"}, true, std::nullopt},
+      {{"-captions", "--mute"}, true, std::nullopt},
+      {{"--captions=lt"}, true, "lt"},
+      {{"--captions=en", "--seed", "3"}, true, "en"},
+      {{"--captions=lt", "--captions"}, true, std::nullopt},  // the last word wins
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    const auto o = sdlhost::ParsePlayerOptions(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->captions, c.captions) << testing::PrintToString(c.args);
+    EXPECT_EQ(o->captionLanguage ? std::optional(o->captionLanguage->bcp47) : std::nullopt,
+              c.language)
+        << testing::PrintToString(c.args);
   }
 }
 
