@@ -63,7 +63,7 @@ TEST(SubtitleStreams, TheVideoCarriesEachLanguageAndGivesItsCuesBack) {
     std::string probe = *ffprobe;
     probe += " -v error -select_streams s -show_entries";
     probe += " stream=codec_name:stream_tags=language:stream_disposition=default";
-    probe += " -of csv=p=0 " + file;
+    probe.append(" -of csv=p=0 ").append(file);
     EXPECT_EQ(testing_support::RunCommand(probe).output, codec + ",0,lit\n" + codec + ",1,eng\n");
     // The picture and the captions start together at 0.
     for (const char* stream : {"v:0", "s:0", "s:1"}) {
