@@ -22,6 +22,7 @@
 #include "host/common/printable.hpp"
 #include "host/common/show_sequence.hpp"
 #include "host/common/stop_signals.hpp"
+#include "host/sdl/display_watch.hpp"
 #include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
@@ -162,6 +163,7 @@ void SayNoWindow(const sdlhost::VideoError& error) {
 
 int main(int argc, char** argv) {
   sdlhost::CatchStopSignals();
+  sdlhost::WatchDisplay();
   std::string error;
   const auto options =
       sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -179,7 +181,12 @@ int main(int argc, char** argv) {
   }
   if (hostcommon::StopRequested()) return 0;
   std::optional<unsigned long> foreignWindow;
-  if (!ForeignWindow(*options, foreignWindow, error)) {
+  bool drawable = false;
+  {
+    const sdlhost::DisplayWait wait;
+    drawable = ForeignWindow(*options, foreignWindow, error);
+  }
+  if (!drawable) {
     std::fprintf(stderr, "drelvanomira: %s\n", hostcommon::Printable(error).c_str());
     return 1;
   }
