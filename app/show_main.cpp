@@ -25,6 +25,7 @@
 #include "host/common/show_sequence.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/caption_strip.hpp"
+#include "host/sdl/display_watch.hpp"
 #include "host/sdl/player_options.hpp"
 #include "host/sdl/sdl_host.hpp"
 #include "host/sdl/shot_file.hpp"
@@ -234,6 +235,8 @@ void CatchEarly(int, char**, char**) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The stop signals are caught already (CatchEarly); the watch ends a wait on a silent display.
+  sdlhost::WatchDisplay();
   std::string error;
   const auto options =
       sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -251,7 +254,12 @@ int main(int argc, char** argv) {
   }
   if (hostcommon::StopRequested()) return 0;
   std::optional<unsigned long> foreignWindow;
-  if (!ForeignWindow(*options, foreignWindow, error)) {
+  bool drawable = false;
+  {
+    const sdlhost::DisplayWait wait;
+    drawable = ForeignWindow(*options, foreignWindow, error);
+  }
+  if (!drawable) {
     std::fprintf(stderr, "drelvanomira: %s\n", hostcommon::Printable(error).c_str());
     return 1;
   }

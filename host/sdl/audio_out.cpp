@@ -40,7 +40,11 @@ std::unique_ptr<AudioOut> AudioOut::Open(std::string& error) {
     error = SDL_GetError();
     return nullptr;
   }
-  // Opened once to learn that there is a device, and closed until the first tone.
+  // A driver that lists its devices says there is one without opening it (opening and closing
+  // one costs tens of milliseconds at the start); one that lists none, or cannot list them, may
+  // still have a default device, so that is opened once to learn whether it is there, and closed
+  // until the first tone.
+  if (SDL_GetNumAudioDevices(0) > 0) return std::unique_ptr<AudioOut>(new AudioOut());
   const SDL_AudioDeviceID device = OpenDefaultDevice();
   if (device == 0) {
     error = SDL_GetError();

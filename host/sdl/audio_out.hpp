@@ -28,8 +28,9 @@ class AudioOut {
  public:
   using WallClock = std::chrono::steady_clock;
 
-  // Makes sure the default audio device can be opened (and leaves it closed until a tone is
-  // queued); nullptr when there is none (SDL_GetError's text in `error`).
+  // Makes sure there is a default audio device, from the driver's list of devices where it has
+  // one, else by opening it once (and leaves it closed until a tone is queued); nullptr when
+  // there is none (SDL_GetError's text in `error`).
   static std::unique_ptr<AudioOut> Open(std::string& error);
   ~AudioOut();
   AudioOut(const AudioOut&) = delete;

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <memory>
 #include <optional>
 
 #include "host/common/child_process.hpp"
@@ -39,17 +40,22 @@ constexpr auto kSignalLook = std::chrono::milliseconds(10);
 
 }  // namespace
 
-RendererKind ProbeRenderer() {
-  hostcommon::ChildProcess probe;
+RendererProbe::RendererProbe() : child_(std::make_unique<hostcommon::ChildProcess>()) {
   static pid_t parent;  // the forked body takes no arguments
   parent = getpid();
-  if (!probe.Fork([] { Probe(parent); })) return RendererKind::Unknown;
+  if (!child_->Fork([] { Probe(parent); })) child_.reset();
+}
+
+RendererProbe::~RendererProbe() = default;
+
+RendererKind RendererProbe::Answer() {
+  if (!child_) return RendererKind::Unknown;
   // A probe still running at the deadline, or when a stop signal comes, is killed and reaped as
-  // `probe` goes.
+  // `child_` goes.
   const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
   std::optional<hostcommon::ExitStatus> status;
   while (!status && !hostcommon::StopRequested() && std::chrono::steady_clock::now() < deadline)
-    status = probe.WaitFor(kSignalLook);
+    status = child_->WaitFor(kSignalLook);
   if (!status || status->kind != hostcommon::ExitStatus::Kind::Exited) return RendererKind::Unknown;
   switch (status->code) {
     case kGpu:

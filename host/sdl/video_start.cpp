@@ -2,6 +2,8 @@
 #include "host/sdl/video_start.hpp"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <bit>
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/bare_full_screen.hpp"
 #include "host/sdl/caption_strip.hpp"
+#include "host/sdl/display_watch.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
 #include "host/sdl/surface_drawing.hpp"
@@ -29,9 +32,8 @@ bool DrawsOnTheCpu(SDL_Renderer* renderer) {
   return SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 }
 
-// Starts SDL's video on a driver that shows something, having asked a child process which kind of
-// renderer it gets; false (SDL shut down) with `error` saying why otherwise.
-bool StartDriver(bool x11, RendererKind& kind, VideoError& error) {
+// SDL's hints, set before the renderer probe starts so that it inherits them.
+void SetHints(bool x11) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window's class is the one the desktop entry names (StartupWMClass), whatever the
   // program file is called; a class the user chose stays.
@@ -47,12 +49,11 @@ bool StartDriver(bool x11, RendererKind& kind, VideoError& error) {
   else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
            std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
-  kind = ProbeRenderer();
-  // Stopped while the probe ran: the display may be the reason it hung, so it is not opened.
-  if (hostcommon::StopRequested()) {
-    error = {false, "stopped"};
-    return false;
-  }
+}
+
+// Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
+// why otherwise.
+bool StartDriver(VideoError& error) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = {true, SDL_GetError()};
     return false;
@@ -65,6 +66,21 @@ bool StartDriver(bool x11, RendererKind& kind, VideoError& error) {
     return false;
   }
   return true;
+}
+
+// Whether the window is on an X server through which no GL can reach a graphics processor: one
+// with neither DRI3 nor DRI2 (Xvfb, Xvnc and the like) leaves GL only its rasteriser on the CPU.
+// A renderer the user named is theirs to have, so it is not ruled out here.
+bool OnlyCpuGl(SDL_Window* window) {
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (asked != nullptr && *asked != '\0') return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display = info.info.x11.display;
+  int opcode = 0, event = 0, error = 0;
+  return XQueryExtension(display, "DRI3", &opcode, &event, &error) == False &&
+         XQueryExtension(display, "DRI2", &opcode, &event, &error) == False;
 }
 
 // The show's window, hidden until it is set up, at the largest whole scale the display's usable
@@ -120,15 +136,33 @@ void ShowWindow(SDL_Window* window, const WindowSettings& settings) {
 }  // namespace
 
 std::optional<Video> StartVideo(const WindowSettings& settings, VideoError& error) {
-  RendererKind kind = RendererKind::Unknown;
-  if (!StartDriver(settings.foreignWindow.has_value(), kind, error)) return std::nullopt;
+  SetHints(settings.foreignWindow.has_value());
+  // The probe works beside the window's own set-up; on an X server without direct rendering its
+  // answer is known without it, and it is dropped unheard.
+  std::optional<RendererProbe> probe;
+  probe.emplace();
   Video video;
-  video.window = MakeWindow(settings);
+  {
+    const DisplayWait wait;
+    if (!StartDriver(error)) return std::nullopt;
+    video.window = MakeWindow(settings);
+  }
   if (video.window == nullptr) {
     error = {false, SDL_GetError()};
     SDL_Quit();
     return std::nullopt;
   }
+  RendererKind kind = RendererKind::Cpu;
+  if (!OnlyCpuGl(video.window)) kind = probe->Answer();
+  probe.reset();
+  // Stopped while the probe ran: the window is not set up further.
+  if (hostcommon::StopRequested()) {
+    error = {false, "stopped"};
+    SDL_DestroyWindow(video.window);
+    SDL_Quit();
+    return std::nullopt;
+  }
+  const DisplayWait wait;
   const WindowFit fit{settings.windowFit, settings.fullFit, settings.foreignWindow.has_value()};
   video.drawing = ChooseDrawing(video.window, kind, fit, error.detail);
   if (video.drawing == nullptr) {

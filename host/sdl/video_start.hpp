@@ -1,7 +1,8 @@
 // SDL's video started on a driver that shows something, the show's window made and set up, and
 // the way of drawing into it chosen: a GPU renderer where there is one, else the window's own
-// pixels (straight away when a child process found that the only renderer draws on the CPU, so
-// that no GL is loaded to find that out).
+// pixels (straight away when the X server offers no direct rendering, or a child process found
+// that the only renderer draws on the CPU, so that no GL is loaded to find that out). Every wait
+// for the display is watched (display_watch.hpp).
 #pragma once
 
 #include <memory>

@@ -2,21 +2,25 @@
 // preview's exact command line, --scale and --fill (and the default fit) read back pixel by
 // pixel, a foreign window destroyed at random moments with and without SIGTERM (as xscreensaver
 // does), the show's own window destroyed by another client, windows that cannot be drawn in, and
-// a stop signal at any moment of the start, even while the display hangs.
+// a stop signal at any moment of the start, even while the display hangs, and a display that
+// never answers, in every mode.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/host/sdl/act_pictures.hpp"
@@ -251,7 +255,8 @@ TEST_F(ForeignWindowTest, ASigtermAtAnyMomentOfTheStartEndsTheShowWithStatusZero
 }
 
 // A display that accepts connections and never answers: every X client that opens it hangs, the
-// renderer probe first.
+// renderer probe first. Connections are taken as they come (a thread accepts them and keeps them
+// open), so that however many clients try, each gets in and waits, as on a hung server.
 class SilentDisplay {
  public:
   SilentDisplay() {
@@ -270,12 +275,19 @@ class SilentDisplay {
         fd_ = fd;
         path_ = path;
         display_ = ":" + std::to_string(n);
+        acceptor_ = std::thread([this] {
+          for (int client; (client = accept(fd_, nullptr, nullptr)) >= 0;)
+            clients_.push_back(client);
+        });
       } else {
         close(fd);
       }
     }
   }
   ~SilentDisplay() {
+    if (fd_ >= 0) shutdown(fd_, SHUT_RDWR);  // ends the acceptor's wait
+    if (acceptor_.joinable()) acceptor_.join();
+    for (const int client : clients_) close(client);
     if (fd_ >= 0) close(fd_);
     if (!path_.empty()) std::filesystem::remove(path_);
   }
@@ -285,6 +297,8 @@ class SilentDisplay {
   int fd_ = -1;
   std::string path_;
   std::string display_;
+  std::thread acceptor_;
+  std::vector<int> clients_;  // the acceptor's alone until it has ended
 };
 
 TEST(StopSignals, ASigtermEndsTheShowAtOnceWhileTheDisplayHangs) {
@@ -300,6 +314,75 @@ TEST(StopSignals, ASigtermEndsTheShowAtOnceWhileTheDisplayHangs) {
   show.Signal(SIGTERM);
   // Not the probe's 5 s: the wait ends with the signal, and the display is not opened again.
   EXPECT_EQ(show.WaitExit(Deadline(seconds(1))), 0);
+}
+
+// The ways the show reaches a display: its own window, and screensaver mode's window given on the
+// command line, by xscreensaver's variable, or the root window.
+struct DisplayMode {
+  const char* name;
+  std::vector<std::string> args;
+  std::optional<std::string> xscreensaverWindow;
+};
+const DisplayMode kDisplayModes[] = {
+    {"its own window", {"--mute"}, std::nullopt},
+    {"--window-id", {"--window-id", "0x200001"}, std::nullopt},
+    {"XSCREENSAVER_WINDOW", {}, "0x200001"},
+    {"--root", {"--root"}, std::nullopt},
+};
+
+std::unique_ptr<ChildProcess> StartOn(const SilentDisplay& silent, const DisplayMode& mode) {
+  std::vector<std::string> argv{DRELVANOMIRA_BINARY};
+  argv.insert(argv.end(), mode.args.begin(), mode.args.end());
+  return std::make_unique<ChildProcess>(
+      argv, std::vector<ChildProcess::EnvChange>{{"DISPLAY", silent.display()},
+                                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                                 {"SDL_VIDEODRIVER", std::nullopt},
+                                                 {"XSCREENSAVER_WINDOW", mode.xscreensaverWindow},
+                                                 {"SDL_AUDIODRIVER", "dummy"}});
+}
+
+TEST(SilentDisplay, IsNamedInOneLineWithStatusOneInEveryMode) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty());
+  // All modes wait side by side: each waits the same bounded time.
+  std::vector<std::unique_ptr<ChildProcess>> shows;
+  for (const DisplayMode& mode : kDisplayModes) shows.push_back(StartOn(silent, mode));
+  // Not before a slow display could have answered, and well before a user gives up.
+  usleep(1'000'000);
+  for (std::size_t i = 0; i < shows.size(); ++i)
+    EXPECT_TRUE(shows[i]->Running()) << kDisplayModes[i].name << " gave up within a second";
+  for (std::size_t i = 0; i < shows.size(); ++i) {
+    SCOPED_TRACE(kDisplayModes[i].name);
+    ChildProcess& show = *shows[i];
+    EXPECT_EQ(show.WaitExit(Deadline(seconds(10))), 1);
+    const std::string errors = show.ReadErrors(Deadline(seconds(1)));
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("display " + silent.display() + " "), std::string::npos) << errors;
+    EXPECT_NE(errors.find("does not answer"), std::string::npos) << errors;
+  }
+}
+
+TEST(SilentDisplay, AStopSignalAtAnyMomentEndsTheShowWithStatusZeroInEveryMode) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.display().empty());
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP, SIGQUIT};
+  for (const DisplayMode& mode : kDisplayModes) {
+    int next = 0;
+    // From the program's first look at the display to deep into its wait for an answer.
+    for (const int delayMs : {0, 5, 40, 300, 2500}) {
+      const int signal = signals[next++ % 4];
+      SCOPED_TRACE(std::string(mode.name) + ", signal " + std::to_string(signal) + " " +
+                   std::to_string(delayMs) + " ms after the program's own code began");
+      auto show = StartOn(silent, mode);
+      AwaitOwnCode(*show);
+      if (delayMs > 0) usleep(static_cast<useconds_t>(delayMs) * 1000);
+      ASSERT_TRUE(show->Running());
+      show->Signal(signal);
+      // The program ends at once; the bound only keeps a loaded machine from failing the test.
+      EXPECT_EQ(show->WaitExit(Deadline(milliseconds(500))), 0);
+      EXPECT_EQ(show->ReadErrors(Deadline(milliseconds(200))), "");
+    }
+  }
 }
 
 // Whether process `pid` is still there (a zombie counts as gone).
