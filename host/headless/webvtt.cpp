@@ -5,12 +5,20 @@
 #include <cstdio>
 
 #include "host/common/caption_layout.hpp"
+#include "host/headless/video_frames.hpp"
 
 namespace headless {
 namespace {
 
-std::int64_t Millis(screen::ShowTime t) {
-  return (t + 500'000) / 1'000'000;
+// A time from the window's start as the time, in whole milliseconds, of the video frame that
+// first shows the screen as it is then: the frame's time rounded down, so that a player (or a
+// burn-in) that shows a caption from the first frame at or after its start shows it on that
+// frame and not the next, and the frame before, more than 15 ms earlier, does not. Rounded to
+// the nearest millisecond instead, a frame at 566.67 ms would get 567 and the caption would come
+// one frame late; the screen's own time instead of the frame's would bring a caption in on the
+// frame before its words whenever the frame before falls in the same millisecond.
+std::int64_t FrameMillis(screen::ShowTime offset) {
+  return FirstVideoFrameFrom(offset) * 1000 / kVideoFrameRate;
 }
 
 // HH:MM:SS.mmm.
@@ -85,9 +93,9 @@ std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
   const bool english = language.iso639 == hostcommon::kEnglish.iso639;
   std::vector<Caption> captions;
   for (const hostcommon::Cue& cue : cues) {
-    const std::int64_t start = Millis(std::max(cue.start, from) - from);
-    const std::int64_t stop = Millis(std::min(cue.end, end) - from);
-    if (stop <= start) continue;  // nothing of it in the window
+    const std::int64_t start = FrameMillis(std::max(cue.start, from) - from);
+    const std::int64_t stop = FrameMillis(std::min(cue.end, end) - from);
+    if (stop <= start) continue;  // nothing of it in the window, or on a frame of its own
     captions.push_back(
         {start, stop,
          hostcommon::LaidOut(english && !cue.english.empty() ? cue.english : cue.lithuanian)});
