@@ -21,6 +21,11 @@ std::int64_t FrameMillis(screen::ShowTime offset) {
   return FirstVideoFrameFrom(offset) * 1000 / kVideoFrameRate;
 }
 
+// A time in milliseconds from the window's start as FrameMillis() gives the time of its frame.
+std::int64_t OnFrame(std::int64_t ms) {
+  return FrameMillis(ms * 1'000'000);
+}
+
 // HH:MM:SS.mmm.
 std::string Timestamp(std::int64_t ms) {
   char text[32];
@@ -112,7 +117,7 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
   times.erase(std::unique(times.begin(), times.end()), times.end());
   std::vector<Caption> pieces;
   auto add = [&pieces](std::int64_t start, std::int64_t end, const std::string& text) {
-    if (end <= start) return;  // a page of a piece shorter than a millisecond a page
+    if (end <= start) return;  // a page of a piece too short to turn on a frame of its own
     if (!pieces.empty() && pieces.back().endMs == start && pieces.back().text == text)
       pieces.back().endMs = end;
     else
@@ -126,9 +131,13 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
     const std::vector<std::string> pages = Pages(on);
     const std::int64_t length = times[i + 1] - times[i];
     const auto count = static_cast<std::int64_t>(pages.size());
+    // The pages turn on frames, as the captions' own boundaries do.
+    auto turn = [&](std::int64_t k) {
+      if (k == 0 || k == count) return k == 0 ? times[i] : times[i + 1];
+      return std::min(OnFrame(times[i] + length * k / count), times[i + 1]);
+    };
     for (std::int64_t k = 0; k < count; ++k)
-      add(times[i] + length * k / count, times[i] + length * (k + 1) / count,
-          pages[static_cast<std::size_t>(k)]);
+      add(turn(k), turn(k + 1), pages[static_cast<std::size_t>(k)]);
   }
   return pieces;
 }

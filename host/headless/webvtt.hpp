@@ -6,12 +6,13 @@
 // words with no gloss is their Lithuanian. OneAtATime() turns captions that overlap into a
 // sequence that does not, as a subtitle stream that shows one sample at a time (MP4's timed text)
 // needs: each piece the lines of every caption on in it, in order of start, when they make at most
-// two lines; when they make more, the piece's time is shared evenly among pages of at most two
-// lines, the newest caption's page first (see Pages() in webvtt.cpp). So no caption is cut short
-// or dropped, every change of the screen's words is a change of the stream's, and a line that
-// appears is captioned at once. WebVtt() writes the signature "WEBVTT" and nothing else before the
-// cues (WebVTT has no header fields: a file's language is its name's and the container's), then
-// each caption; "&", "<" and ">" are written as character references, as cue text requires.
+// two lines; when they make more, the piece's time is shared evenly among pages (each turning on a
+// frame) of at most two lines, the newest caption's page first (see Pages() in webvtt.cpp). So no
+// caption is cut short or dropped, every change of the screen's words is a change of the stream's,
+// and a line that appears is captioned at once. WebVtt() writes the signature "WEBVTT" and nothing
+// else before the cues (WebVTT has no header fields: a file's language is its name's and the
+// container's), then each caption; "&", "<" and ">" are written as character references, as cue
+// text requires.
 #pragma once
 
 #include <cstdint>
