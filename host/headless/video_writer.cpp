@@ -118,7 +118,7 @@ void VideoWriter::MakeFrame() {
 }
 
 screen::ShowTime VideoWriter::FrameTime(std::int64_t k) const {
-  return window_.from + (k * screen::kNanosPerSecond + kFrameRate - 1) / kFrameRate;
+  return window_.from + VideoFrameOffset(k);
 }
 
 void VideoWriter::WriteFramesBefore(screen::ShowTime t) {

@@ -33,6 +33,7 @@
 #include "host/common/output_target.hpp"
 #include "host/headless/recorder.hpp"
 #include "host/headless/recording_window.hpp"
+#include "host/headless/video_frames.hpp"
 #include "host/headless/wav_writer.hpp"
 
 namespace headless {
@@ -40,7 +41,7 @@ namespace headless {
 class VideoWriter : public Recorder {
  public:
   static constexpr int kScale = 2;
-  static constexpr int kFrameRate = 60;
+  static constexpr int kFrameRate = kVideoFrameRate;
   static constexpr int kPaletteBytes = 256 * 4;
 
   static constexpr std::chrono::seconds kStall{30};

@@ -5,12 +5,25 @@
 #include <cstdio>
 
 #include "host/common/caption_layout.hpp"
+#include "host/headless/video_frames.hpp"
 
 namespace headless {
 namespace {
 
-std::int64_t Millis(screen::ShowTime t) {
-  return (t + 500'000) / 1'000'000;
+// A time from the window's start as the time, in whole milliseconds, of the video frame that
+// first shows the screen as it is then: the frame's time rounded down, so that a player (or a
+// burn-in) that shows a caption from the first frame at or after its start shows it on that
+// frame and not the next, and the frame before, more than 15 ms earlier, does not. Rounded to
+// the nearest millisecond instead, a frame at 566.67 ms would get 567 and the caption would come
+// one frame late; the screen's own time instead of the frame's would bring a caption in on the
+// frame before its words whenever the frame before falls in the same millisecond.
+std::int64_t FrameMillis(screen::ShowTime offset) {
+  return FirstVideoFrameFrom(offset) * 1000 / kVideoFrameRate;
+}
+
+// A time in milliseconds from the window's start as FrameMillis() gives the time of its frame.
+std::int64_t OnFrame(std::int64_t ms) {
+  return FrameMillis(ms * 1'000'000);
 }
 
 // HH:MM:SS.mmm.
@@ -85,9 +98,9 @@ std::vector<Caption> Captions(const std::vector<hostcommon::Cue>& cues,
   const bool english = language.iso639 == hostcommon::kEnglish.iso639;
   std::vector<Caption> captions;
   for (const hostcommon::Cue& cue : cues) {
-    const std::int64_t start = Millis(std::max(cue.start, from) - from);
-    const std::int64_t stop = Millis(std::min(cue.end, end) - from);
-    if (stop <= start) continue;  // nothing of it in the window
+    const std::int64_t start = FrameMillis(std::max(cue.start, from) - from);
+    const std::int64_t stop = FrameMillis(std::min(cue.end, end) - from);
+    if (stop <= start) continue;  // nothing of it in the window, or on a frame of its own
     captions.push_back(
         {start, stop,
          hostcommon::LaidOut(english && !cue.english.empty() ? cue.english : cue.lithuanian)});
@@ -104,7 +117,7 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
   times.erase(std::unique(times.begin(), times.end()), times.end());
   std::vector<Caption> pieces;
   auto add = [&pieces](std::int64_t start, std::int64_t end, const std::string& text) {
-    if (end <= start) return;  // a page of a piece shorter than a millisecond a page
+    if (end <= start) return;  // a page of a piece too short to turn on a frame of its own
     if (!pieces.empty() && pieces.back().endMs == start && pieces.back().text == text)
       pieces.back().endMs = end;
     else
@@ -118,9 +131,13 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
     const std::vector<std::string> pages = Pages(on);
     const std::int64_t length = times[i + 1] - times[i];
     const auto count = static_cast<std::int64_t>(pages.size());
+    // The pages turn on frames, as the captions' own boundaries do.
+    auto turn = [&](std::int64_t k) {
+      if (k == 0 || k == count) return k == 0 ? times[i] : times[i + 1];
+      return std::min(OnFrame(times[i] + length * k / count), times[i + 1]);
+    };
     for (std::int64_t k = 0; k < count; ++k)
-      add(times[i] + length * k / count, times[i] + length * (k + 1) / count,
-          pages[static_cast<std::size_t>(k)]);
+      add(turn(k), turn(k + 1), pages[static_cast<std::size_t>(k)]);
   }
   return pieces;
 }

@@ -760,7 +760,10 @@ async function cuesCase(browser, server, capture) {
     check(told.length === want.length,
         `the page was told ${told.length} cues, not ${want.length}: ${told.map(key).join('; ')}`);
     for (const cue of want) {
-      const got = told.find((c) => key(c) === key(cue) && Math.abs(c.at - cue.at) < 0.0006);
+      // The files are timed on the video's frames: the first at or after the page's moment,
+      // rounded down to the millisecond.
+      const got = told.find((c) => key(c) === key(cue) && cue.at - c.at > -0.001 &&
+          cue.at - c.at < 1 / 60);
       check(got && got.sound === cue.sound, `the page was not told "${key(cue)}" at ${cue.at} s`);
     }
     await page.close();

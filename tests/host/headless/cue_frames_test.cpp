@@ -214,8 +214,13 @@ TEST_P(CueFrames, EachCueLastsWhileItsWordsAreOnScreen) {
   ASSERT_EQ(sound != glosses.end(), !shown.tones.empty());
   if (sound == glosses.end()) return;
   const VttCue& siren = lt[static_cast<std::size_t>(sound - glosses.begin())];
-  EXPECT_NEAR(siren.start, shown.tones.front().first, 0.001);
-  EXPECT_NEAR(siren.end, shown.tones.back().second, 0.001);
+  // Each on the first frame at or after it (60 a second), that frame's time rounded down to the
+  // millisecond.
+  for (const auto& [cue, tone] : {std::pair{siren.start, shown.tones.front().first},
+                                  std::pair{siren.end, shown.tones.back().second}}) {
+    EXPECT_GT(cue, tone - 0.001);
+    EXPECT_LT(cue, tone + kFrame);
+  }
 }
 
 // Between them every act ends each way it can: the ticker by Esc (the siren), by "?" (the credit

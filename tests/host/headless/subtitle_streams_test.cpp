@@ -116,16 +116,16 @@ TEST(SubtitleStreams, OverlappingCaptionsBecomePiecesOfAtMostTwoLines) {
        {{0, 50, "a"}, {20, 80, "b"}},
        {{0, 20, "a"}, {20, 50, "a\nb"}, {50, 80, "b"}}},
       // Three lines: the newest ("c", begun at 20) on the first page with the one that fits
-      // beside it; the piece's 20 ms shared between the pages.
+      // beside it; the piece's 20 ms shared between the pages, which turn on a frame (33 ms).
       {"more than two lines are pages, the newest first",
        {{0, 50, "a"}, {0, 50, "b"}, {20, 40, "c"}},
-       {{0, 20, "a\nb"}, {20, 30, "a\nc"}, {30, 40, "b"}, {40, 50, "a\nb"}}},
+       {{0, 20, "a\nb"}, {20, 33, "a\nc"}, {33, 40, "b"}, {40, 50, "a\nb"}}},
       // The opening's ticker (two lines) and its line under it begin together: the ticker first,
       // then the line; the siren comes in beside the line at once, the ticker after it.
       {"a two-line caption keeps its page",
        {{0, 100, "t1\nt2"}, {0, 100, "n"}, {40, 60, "s"}},
-       {{0, 20, "t1\nt2"}, {20, 40, "n"}, {40, 50, "n\ns"}, {50, 80, "t1\nt2"}, {80, 100, "n"}}},
-      {"a piece too short for its pages keeps those that last a millisecond",
+       {{0, 33, "t1\nt2"}, {33, 40, "n"}, {40, 50, "n\ns"}, {50, 83, "t1\nt2"}, {83, 100, "n"}}},
+      {"a piece too short for its pages keeps those that reach a frame",
        {{0, 1, "a\nb"}, {0, 1, "c"}},
        {{0, 1, "c"}}},
   };
