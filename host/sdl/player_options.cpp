@@ -56,7 +56,7 @@ const char* const kPlayerHelp =
     "F12 saves the frame on screen as a PNG, Alt+Enter and F11 toggle full screen.\n"
     "\n"
     "Exit status: 0 the show ended or was stopped, 1 no display or no such window is available\n"
-    "(or the X display failed), 2 bad arguments.\n"
+    "(or the X display failed), 2 bad arguments (XSCREENSAVER_WINDOW included).\n"
     "\n"
     "Examples:\n"
     "  drelvanomira --fullscreen\n"
