@@ -5,7 +5,8 @@
 // signals are caught before any library's own start-up code runs (see kCatchEarly). Exit status 0
 // when the show ends or is stopped (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP,
 // SIGQUIT); 1 when no display or no window to draw in is available, or an X error ended the show; 2
-// for a bad option. Without an audio device the show runs silent, and says so once.
+// for a bad option or an XSCREENSAVER_WINDOW that is not a window id. Without an audio device the
+// show runs silent, and says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -51,24 +52,27 @@ double SecondsSinceMidnight() {
 // The window to draw into in screensaver mode: --window-id, else XSCREENSAVER_WINDOW (which
 // xscreensaver sets for its hacks, also with -root), else with --root the root window; a window
 // given wins over --root, as a settings dialog's preview passes both. Nothing when it is not
-// screensaver mode. False, with `error` saying why, when the window is bad.
-bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned long>& window,
-                   std::string& error) {
+// screensaver mode. Returns 0, or the exit status with `error` saying why: 2 when
+// XSCREENSAVER_WINDOW is not a window id at all (a bad argument, like --window-id 0), 1 when the
+// window cannot be drawn in.
+int ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned long>& window,
+                  std::string& error) {
   window = options.windowId;
   if (!window) {
     if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env) {
       window = sdlhost::ParseWindowId(env);
       if (!window) {
-        error = "XSCREENSAVER_WINDOW \"" + hostcommon::Shortened(env) + "\" is not an X window id";
-        return false;
+        error = "XSCREENSAVER_WINDOW \"" + hostcommon::Shortened(env) +
+                "\" is not an X window id (decimal, or hexadecimal after 0x)";
+        return 2;
       }
     }
   }
   if (!window && options.root) {
     window = sdlhost::RootWindowId(error);
-    if (!window) return false;
+    if (!window) return 1;
   }
-  return !window || sdlhost::XWindowDrawable(*window, error);
+  return !window || sdlhost::XWindowDrawable(*window, error) ? 0 : 1;
 }
 
 sdlhost::WindowSettings Settings(const sdlhost::PlayerOptions& options,
@@ -254,14 +258,14 @@ int main(int argc, char** argv) {
   }
   if (hostcommon::StopRequested()) return 0;
   std::optional<unsigned long> foreignWindow;
-  bool drawable = false;
+  int status = 0;
   {
     const sdlhost::DisplayWait wait;
-    drawable = ForeignWindow(*options, foreignWindow, error);
+    status = ForeignWindow(*options, foreignWindow, error);
   }
-  if (!drawable) {
+  if (status != 0) {
     std::fprintf(stderr, "drelvanomira: %s\n", hostcommon::Printable(error).c_str());
-    return 1;
+    return status;
   }
   const bool screensaver = foreignWindow.has_value();
   const bool attract = options->attract || screensaver;

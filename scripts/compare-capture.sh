@@ -1,7 +1,9 @@
 #!/bin/sh
 # Runs two builds of the capture tool over the same key scripts, seeds and start clocks (one run
-# across midnight) and compares every file they write (trace, GIF, WAV, shots) byte for byte.
-# A change that only makes the show faster leaves them identical.
+# across midnight) and compares every file they write: the trace, WAV and shots byte for byte,
+# the GIF by what it shows (each frame's decoded pixels, when it starts and when the last one
+# ends), so that an encoder that packs the same animation otherwise still compares equal.
+# A change that only makes the show faster leaves them identical. Needs ffmpeg and gifsicle.
 #   scripts/compare-capture.sh REFERENCE_TOOL TOOL
 # Exit status: 0 identical, 1 a file differs or a run's exit status does, 2 bad arguments.
 set -eu
@@ -10,6 +12,12 @@ if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
   echo "usage: scripts/compare-capture.sh REFERENCE_TOOL TOOL (two capture tools)" >&2
   exit 2
 fi
+for program in ffmpeg gifsicle; do
+  if ! command -v "$program" > /dev/null; then
+    echo "scripts/compare-capture.sh: $program is needed to compare GIFs" >&2
+    exit 2
+  fi
+done
 reference=$1
 tool=$2
 work=$(mktemp -d "${TMPDIR:-/tmp}/compare-capture.XXXXXX")
@@ -24,6 +32,26 @@ midnight --clock 23:59:58.50 --seed 3 --keys "3:Esc 12:Esc 16:Up"
 no-keys --until 40
 window --seed 99 --keys "2:Esc 9:Esc" --from 5 --until 20
 full-buffer --keys "1:a 1:b 1:c 1:d 1:e 1:f 1:g 1:h 1:i 1:j 1:k 1:l 1:m 1:n 1:o 1:p 1:q 3:Esc 8:Esc"'
+
+# What a GIF shows, one line per change of picture: its start in centiseconds and the MD5 of its
+# decoded pixels (frames that repeat the picture before are left out, as a viewer cannot see
+# them), then when the last frame ends. Nothing when the file does not decode.
+shown() {
+  ffmpeg -nostdin -v error -i "$1" -fps_mode passthrough -f framemd5 - 2> /dev/null |
+    awk -F', *' '!/^#/ && $6 != last { print $2, $6; last = $6 }'
+  gifsicle --info "$1" 2> /dev/null | awk '
+    { for (i = 1; i < NF; i++) if ($i == "delay") { sub("s", "", $(i + 1)); t += $(i + 1) } }
+    END { printf "ends %.2f\n", t }'
+}
+
+# Whether two files are the same: by what they show for a GIF, byte for byte otherwise.
+same() {
+  if [ ! -e "$1" ] || [ ! -e "$2" ]; then return 1; fi
+  case $1 in
+    *.gif) [ "$(shown "$1")" = "$(shown "$2")" ] ;;
+    *) cmp -s "$1" "$2" ;;
+  esac
+}
 
 status=0
 echo "$cases" | while read -r name args; do
@@ -41,7 +69,7 @@ echo "$cases" | while read -r name args; do
     a=$work/$name/reference/$file
     b=$work/$name/tool/$file
     if [ -e "$a" ] || [ -e "$b" ]; then
-      if ! cmp -s "$a" "$b"; then
+      if ! same "$a" "$b"; then
         echo "$name: $file differs"
         echo differs > "$work/failed"
       fi

@@ -19,7 +19,7 @@ set -eu
 
 # The desktop host links SDL2 and, for its own window and presenting, X11 and Xext.
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libx11-dev libxext-dev libpng-dev console-data"
-TEST="libgtest-dev libgmock-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
+TEST="libgtest-dev libgmock-dev xvfb xdotool x11-utils libgif-dev gifsicle xscreensaver openbox"
 # The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
 TEST="$TEST firefox-esr webkit2gtk-driver"
 WEB="emscripten chromium terser"

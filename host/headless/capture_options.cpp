@@ -49,6 +49,8 @@ const char* const kCaptureHelp =
     "  --no-clobber      refuse to replace a file that exists\n"
     "  --version         print the version and exit\n"
     "\n"
+    "Each of --trace, --gif, --wav, --video and --subtitles is given at most once; --keys and\n"
+    "--shot may be given many times.\n"
     "Each file is written beside its target under a temporary name and takes the target's\n"
     "place only when the whole run has succeeded: a failed or interrupted run leaves every\n"
     "file as it was.\n"
@@ -125,26 +127,38 @@ std::string TakeGifMinDelay(const std::string& value, int& gifMinDelay) {
   return "";
 }
 
+// An output given a second time: a run writes one file of each kind, and keeping either name
+// silently would leave the user looking for a file that was never written.
+std::string GivenTwice(const char* name, const std::string& first, const std::string& second) {
+  return std::string("--") + name + " is given twice (\"" +
+         hostcommon::Printable(hostcommon::Shortened(first)) + "\" and \"" +
+         hostcommon::Printable(hostcommon::Shortened(second)) + "\"); a run writes one";
+}
+
+// Stores an output's path, refusing a second one.
+std::string TakeOutput(const char* name, const std::string& value,
+                       std::optional<std::string>& path) {
+  if (path) return GivenTwice(name, *path, value);
+  path = value;
+  return "";
+}
+
 std::string TakeVideo(const std::string& value, std::optional<std::string>& videoPath) {
   if (!EndsWith(value, ".mp4") && !EndsWith(value, ".webm"))
     return hostcommon::BadValue("video", value, "does not end in .mp4 or .webm");
-  videoPath = value;
-  return "";
+  return TakeOutput("video", value, videoPath);
 }
 
 std::string TakeSubtitles(const std::string& value, std::optional<std::string>& subtitlesPath) {
   if (!EndsWith(value, ".vtt"))
     return hostcommon::BadValue("subtitles", value, "does not end in .vtt");
-  subtitlesPath = value;
-  return "";
+  return TakeOutput("subtitles", value, subtitlesPath);
 }
 
 // A path is taken as it is: whether it can be written is the tool's to find out.
 hostcommon::Option PathOption(const char* name, std::optional<std::string>& path) {
-  return {name, "FILE", [&path](const std::string& value) {
-            path = value;
-            return std::string();
-          }};
+  return {name, "FILE",
+          [name, &path](const std::string& value) { return TakeOutput(name, value, path); }};
 }
 
 // The options, each storing into `o`.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <span>
 
+#include "host/sdl/alsa_quiet.hpp"
 #include "host/sdl/audio_plan.hpp"
 
 namespace sdlhost {
@@ -36,6 +37,7 @@ SDL_AudioDeviceID OpenDefaultDevice() {
 }  // namespace
 
 std::unique_ptr<AudioOut> AudioOut::Open(std::string& error) {
+  QuietAlsa();  // without a sound card, the failure is said once, by the player
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error = SDL_GetError();
     return nullptr;

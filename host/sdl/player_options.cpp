@@ -63,7 +63,7 @@ const char* const kPlayerHelp =
     "hides the captions.\n"
     "\n"
     "Exit status: 0 the show ended or was stopped, 1 no display or no such window is available\n"
-    "(or the X display failed), 2 bad arguments.\n"
+    "(or the X display failed), 2 bad arguments (XSCREENSAVER_WINDOW included).\n"
     "\n"
     "Examples:\n"
     "  drelvanomira --fullscreen\n"

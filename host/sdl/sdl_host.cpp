@@ -19,6 +19,7 @@
 #include "host/sdl/key_translate.hpp"
 #include "host/sdl/shot_file.hpp"
 #include "host/sdl/window_end.hpp"
+#include "host/sdl/window_title.hpp"
 #include "host/sdl/x11_window.hpp"
 #include "host/sdl/x_errors.hpp"
 #include "screen/palette.hpp"
@@ -190,12 +191,12 @@ void SdlHost::TogglePause() {
   const Pacer::Nanos wall = WallNanos(WallClock::now());
   if (pacer_.paused()) {
     pacer_.Resume(wall);
-    SDL_SetWindowTitle(window_, kTitle);
+    SetTitle(window_, kTitle);
   } else {
     pacer_.Pause(wall);
     if (audio_) audio_->Silence();  // no tone is left holding
     // The title while paused ("pauzė": paused), in the show's own language, from the glosses.
-    SDL_SetWindowTitle(window_, std::string(hostcommon::PausedTitleGloss().lithuanian).c_str());
+    SetTitle(window_, std::string(hostcommon::PausedTitleGloss().lithuanian).c_str());
   }
 }
 
@@ -423,8 +424,7 @@ void SdlHost::SleepUntil(screen::ShowTime t) {
 void SdlHost::ShowWaitHint(screen::ShowTime now) {
   // A screensaver has no title, and a show that plays itself moves on by itself.
   if (screensaver_ || playsItself_) return;
-  if (const auto title = waitHint_.TitleAt(now, pacer_.paused()))
-    SDL_SetWindowTitle(window_, title->c_str());
+  if (const auto title = waitHint_.TitleAt(now, pacer_.paused())) SetTitle(window_, title->c_str());
 }
 
 void SdlHost::ToggleFullScreen() {

@@ -151,6 +151,13 @@ TEST(CaptureOptions, RejectsBadArgumentsNamingTheFault) {
       {{"--video", "show.avi"}, "--video \"show.avi\" does not end in .mp4 or .webm"},
       {{"--video", ".mp4"}, "does not end in .mp4 or .webm"},
       {{"--subtitles", "show.srt"}, "--subtitles \"show.srt\" does not end in .vtt"},
+      // An output named twice is refused, whichever spelling, rather than one name dropped.
+      {{"--gif", "a.gif", "--gif", "b.gif"},
+       "--gif is given twice (\"a.gif\" and \"b.gif\"); a run writes one"},
+      {{"--wav=a.wav", "--seed", "1", "--wav", "a.wav"}, "--wav is given twice"},
+      {{"--trace", "t", "--trace", "t"}, "--trace is given twice"},
+      {{"--video", "a.mp4", "--video", "b.webm"}, "--video is given twice"},
+      {{"--subtitles", "a.vtt", "--subtitles=b.vtt"}, "--subtitles is given twice"},
   };
   for (const Case& c : cases) {
     std::string error;

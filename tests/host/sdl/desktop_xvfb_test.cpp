@@ -488,6 +488,25 @@ TEST_F(DesktopTest, WithoutAnAudioDeviceTheShowRunsSilentAndSaysSoOnce) {
   EXPECT_NE(errors.find("the show runs silent"), std::string::npos) << errors;
 }
 
+// ALSA's library with nothing to open (a configuration that names no device, as on a machine
+// without a sound card) writes lines of its own; only the player's one line reaches the user.
+TEST_F(DesktopTest, WithAlsaAndNoCardOnlyThePlayersOwnLineIsSaid) {
+  const std::string config =
+      ::testing::TempDir() + "drelvanomira-alsa-" + std::to_string(getpid()) + ".conf";
+  std::ofstream(config) << "# no device\n";
+  auto show = StartOnDisplay({DRELVANOMIRA_BINARY, "--volume", "50"},
+                             {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", config}});
+  const WindowId window = WaitForWindow(*show);
+  ASSERT_NE(window, 0u);
+  client_->SendDelete(window);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+  const std::string errors = show->ReadErrors(Deadline(seconds(1)));
+  EXPECT_EQ(errors.find("ALSA lib"), std::string::npos) << errors;
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_EQ(errors.rfind("drelvanomira: no sound device is available", 0), 0u) << errors;
+  std::filesystem::remove(config);
+}
+
 // ---- Without a display ---------------------------------------------------------------------
 
 TEST(DesktopWithoutDisplay, SaysSoInPlainWordsAndShowsSdlsOwnOnlyWhenAskedToBeVerbose) {

@@ -241,6 +241,40 @@ TEST_F(ForeignWindowTest, AWindowThatCannotBeDrawnInIsOneLineAndStatusOne) {
   client_->DestroyWindow(inputOnly);
 }
 
+// What is no window id at all is the same bad argument whether the command line gives it or the
+// daemon's XSCREENSAVER_WINDOW does: status 2, its first line naming where it came from. Nothing
+// needs the display for this, so none is given.
+TEST(ForeignWindowId, ZeroOrNoNumberIsABadArgumentGivenOrInherited) {
+  const struct {
+    std::vector<std::string> args;
+    std::optional<std::string> env;  // XSCREENSAVER_WINDOW
+    std::string line;
+  } cases[] = {
+      {{"--window-id", "0"},
+       std::nullopt,
+       "drelvanomira: --window-id \"0\" is not an X window id (decimal, or hexadecimal after 0x)"},
+      {{},
+       "0",
+       "drelvanomira: XSCREENSAVER_WINDOW \"0\" is not an X window id (decimal, or hexadecimal "
+       "after 0x)"},
+      {{"-window-id", "0x"},
+       std::nullopt,
+       "drelvanomira: --window-id \"0x\" is not an X window id"},
+      {{"--root"}, "12ab", "drelvanomira: XSCREENSAVER_WINDOW \"12ab\" is not an X window id"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.env.value_or(testing::PrintToString(c.args)));
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), DRELVANOMIRA_BINARY);
+    ChildProcess show(argv, {{"DISPLAY", std::nullopt},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"XSCREENSAVER_WINDOW", c.env}});
+    const std::string errors = show.ReadErrors(Deadline(seconds(5)));
+    EXPECT_EQ(show.WaitExit(Deadline(seconds(5))), 2);
+    EXPECT_EQ(errors.substr(0, errors.find('\n')).substr(0, c.line.size()), c.line) << errors;
+  }
+}
+
 // ---- Stop signals --------------------------------------------------------------------------
 
 TEST_F(ForeignWindowTest, ASigtermAtAnyMomentOfTheStartEndsTheShowWithStatusZero) {

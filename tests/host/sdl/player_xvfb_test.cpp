@@ -205,6 +205,48 @@ TEST_F(PlayerTest, PauseStopsThePictureAndShowTimeWhichGoesOnWhereItStopped) {
   EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
 }
 
+// The paused title has a letter beyond Latin-1: WM_NAME, whose STRING type means Latin-1, must
+// carry it as COMPOUND_TEXT, and go back to STRING for the plain title. xprop decodes both.
+TEST_F(PlayerTest, TheTitleIsWrittenInBothOfXsFormsAsItsTextAllows) {
+  const auto xprop = FindProgram("xprop");
+  if (!xprop) GTEST_SKIP() << "xprop is not installed (Debian package x11-utils)";
+  auto show = Start({"--mute"});
+  const WindowId window = WaitForWindow(*show);
+  ASSERT_NE(window, 0u);
+  auto names = [&] {
+    ChildProcess read({*xprop, "-id", std::to_string(window), "WM_NAME", "_NET_WM_NAME"},
+                      {{"DISPLAY", server_->display()}, {"LC_ALL", "C.UTF-8"}});
+    std::string out;
+    while (auto line = read.ReadLine(Deadline(seconds(5)))) out += *line + "\n";
+    EXPECT_EQ(read.WaitExit(Deadline(seconds(5))), 0);
+    return out;
+  };
+  const struct {
+    const char* key;  // pressed before the names are read; none for the first title
+    std::string names;
+  } steps[] = {
+      {nullptr,
+       "WM_NAME(STRING) = \"Drelvanomira\"\n"
+       "_NET_WM_NAME(UTF8_STRING) = \"Drelvanomira\"\n"},
+      {"Pause",
+       "WM_NAME(COMPOUND_TEXT) = \"Drelvanomira (pauzė)\"\n"
+       "_NET_WM_NAME(UTF8_STRING) = \"Drelvanomira (pauzė)\"\n"},
+      {"Pause",
+       "WM_NAME(STRING) = \"Drelvanomira\"\n"
+       "_NET_WM_NAME(UTF8_STRING) = \"Drelvanomira\"\n"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.names);
+    if (step.key != nullptr) Keys(window, {step.key});
+    const Deadline titled(seconds(2));
+    std::string got = names();
+    while (got != step.names && !titled.Passed()) got = names();
+    EXPECT_EQ(got, step.names);
+  }
+  client_->SendDelete(window);
+  EXPECT_EQ(show->WaitExit(Deadline(seconds(2))), 0);
+}
+
 TEST_F(PlayerTest, PauseSilencesTheSirenAtOnceAndResumesIt) {
   // The device is closed for the pause and opened again after it: the sound is read from a
   // FIFO, each piece with the time it was played.
