@@ -1,5 +1,7 @@
 // The page judged by the browser's own tools, for `make audit`: Lighthouse's four scores with its
-// mobile preset (its default), then the renderer's CPU in headless Chromium while the show plays
+// mobile preset (its default), in a browser set to each of the page's languages (Lithuanian and
+// English, as a user's browser sets it: its language and Accept-Language), over several runs, with
+// the layout shift and the largest paint's time; then the renderer's CPU in headless Chromium while the show plays
 // (the flight) and while it is paused, each over the same wall time, with the main thread's task
 // time (Performance.getMetrics) beside it. With --compare, another build of the page (an earlier
 // one, say) plays in a browser of its own over the same seconds, and the ratios are printed:
@@ -7,7 +9,7 @@
 // assert what must hold).
 //
 // Usage: node audit.mjs --page DIR --chromium PATH [--seconds S] [--skip-lighthouse]
-//                       [--compare DIR]
+//                       [--runs N] [--compare DIR]
 import lighthouse from 'lighthouse';
 import * as chromeLauncher from 'chrome-launcher';
 import {chromium} from 'playwright-core';
@@ -23,8 +25,26 @@ const kFlags = ['--headless', '--disable-gpu', '--no-first-run', '--disable-back
   '--disable-component-update', '--disable-sync'];
 if (process.getuid?.() === 0) kFlags.push('--no-sandbox');
 
-async function lighthouseScores(url, chromePath) {
-  const chrome = await chromeLauncher.launch({chromePath, chromeFlags: kFlags});
+// The flags that set the browser's language, as its users' settings do.
+const languageFlags = (language) => [`--lang=${language}`, `--accept-lang=${language}`];
+
+// The language the page takes in a browser launched with `language`'s flags.
+async function pageLanguage(url, chromePath, language) {
+  const browser = await chromium.launch({executablePath: chromePath,
+    args: [...kFlags, ...languageFlags(language)]});
+  try {
+    const page = await browser.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => window.drelvanomira?.stats);
+    return await page.evaluate(() => document.documentElement.lang);
+  } finally {
+    await browser.close();
+  }
+}
+
+async function lighthouseScores(url, chromePath, language) {
+  const chrome = await chromeLauncher.launch({chromePath,
+    chromeFlags: [...kFlags, ...languageFlags(language)]});
   try {
     const result = await lighthouse(url, {port: chrome.port, logLevel: 'error', output: 'json'});
     const {categories} = result.lhr;
@@ -38,6 +58,9 @@ async function lighthouseScores(url, chromePath) {
           console.log(`  ${id}: ${ref.id} ${audit.score}${audit.displayValue ? ' ' + audit.displayValue : ''}`);
       }
     }
+    const {audits} = result.lhr;
+    scores.cls = audits['cumulative-layout-shift'].numericValue;
+    scores.lcp = audits['largest-contentful-paint'].numericValue;
     return scores;
   } finally {
     chrome.kill();
@@ -92,12 +115,20 @@ async function main() {
   const chromePath = argument('--chromium');
   const seconds = Number(argument('--seconds') ?? 10);
   const peerFolder = argument('--compare');
+  const runs = Number(argument('--runs') ?? 3);
   if (!process.argv.includes('--skip-lighthouse')) {
     const server = await serveFolder(folder);
     try {
-      const s = await lighthouseScores(server.url, chromePath);
-      console.log(`Lighthouse (mobile): performance ${s.performance}, accessibility ` +
-                  `${s.accessibility}, best practices ${s['best-practices']}, SEO ${s.seo}`);
+      for (const language of ['lt-LT', 'en-US']) {
+        const taken = await pageLanguage(server.url, chromePath, language);
+        console.log(`Lighthouse (mobile), a browser in ${language} (the page in "${taken}"):`);
+        for (let run = 1; run <= runs; ++run) {
+          const s = await lighthouseScores(server.url, chromePath, language);
+          console.log(`  run ${run}: performance ${s.performance}, accessibility ` +
+                      `${s.accessibility}, best practices ${s['best-practices']}, SEO ${s.seo}; ` +
+                      `CLS ${s.cls.toFixed(3)}, LCP ${(s.lcp / 1000).toFixed(2)} s`);
+        }
+      }
     } finally {
       await server.close();
     }

@@ -13,6 +13,10 @@
 //             hides itself (the Pause key pressed on it) hands the focus to the picture
 //   fit       a 640x360 landscape phone at every common device pixel ratio gets a picture at
 //             least 300 CSS pixels high, and desktop sizes keep their whole scales
+//   shift     nothing on the page moves while it loads and while the start click starts the
+//             show (no layout shift at all, counted by a PerformanceObserver from the first
+//             paint), on phones and desktops in Lithuanian and English, touch keys and captions
+//             shown or not
 //
 // Usage: node page_life_test.mjs --case NAME --page DIR --chromium PATH
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page has not been built.
@@ -313,11 +317,76 @@ async function fitCase(browser, server) {
   }
 }
 
+// ---- shift
+
+// Browsers in each language (as their users' browsers set it) on a phone upright and on its side,
+// a small phone and a desktop window.
+const kShiftForms = [
+  {name: 'phone', viewport: {width: 412, height: 823}, deviceScaleFactor: 1.75, isMobile: true,
+    hasTouch: true},
+  {name: 'small phone', viewport: {width: 360, height: 640}, deviceScaleFactor: 3, isMobile: true,
+    hasTouch: true},
+  {name: 'phone on its side', viewport: {width: 640, height: 360}, deviceScaleFactor: 2,
+    isMobile: true, hasTouch: true},
+  {name: 'desktop', viewport: {width: 1280, height: 900}, deviceScaleFactor: 1},
+];
+
+// Every layout shift from the start of the page's life, whether or not it came just after input
+// (the start click is input, and nothing may move after it either), with what moved.
+function recordShifts() {
+  window.shifts = [];
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      const moved = entry.sources.map((source) => {
+        const node = source.node;
+        const name = node?.id ? `#${node.id}` : node?.nodeName ?? '?';
+        const [a, b] = [source.previousRect, source.currentRect];
+        return `${name} ${a.x},${a.y} ${a.width}x${a.height} -> ${b.x},${b.y} ${b.width}x${b.height}`;
+      });
+      window.shifts.push({value: entry.value, at: Math.round(entry.startTime), moved});
+    }
+  }).observe({type: 'layout-shift', buffered: true});
+}
+
+async function shiftCase(browser, server) {
+  const shiftsOf = async (page) => {
+    // Two frames, so that the last change's shift has been reported.
+    await page.evaluate(() => new Promise((done) =>
+      requestAnimationFrame(() => requestAnimationFrame(done))));
+    return page.evaluate(() => window.shifts);
+  };
+  const moved = [];
+  for (const locale of ['lt-LT', 'en-US']) {
+    for (const {name, ...form} of kShiftForms) {
+      const page = await newPage(browser, {locale, ...form});
+      await page.addInitScript(recordShifts);
+      await page.goto(`${server.url}?seed=7`);
+      await statsAre(page, {state: 'ready'});
+      const what = `${locale}, ${name}`;
+      const lang = await page.evaluate(() => document.documentElement.lang);
+      check(lang === locale.slice(0, 2), `${what}: the page is in "${lang}"`);
+      const loading = await shiftsOf(page);
+      await page.click('#start-button');
+      await statsAre(page, {state: 'running'});
+      await page.waitForFunction(() => window.drelvanomira.stats.presented > 10);
+      const all = await shiftsOf(page);
+      const total = all.reduce((sum, shift) => sum + shift.value, 0);
+      console.log(`${what}: layout shift ${total.toFixed(4)} (${loading.length} shifts while ` +
+                  `loading, ${all.length - loading.length} after the start click)`);
+      for (const shift of all)
+        moved.push(`${what}: ${shift.value.toFixed(4)} at ${shift.at} ms: ${shift.moved.join('; ')}`);
+      await page.close();
+    }
+  }
+  check(moved.length === 0, `the page moved:\n  ${moved.join('\n  ')}`);
+}
+
 async function main() {
   const name = argument('--case');
   const folder = argument('--page');
   const executablePath = argument('--chromium');
-  const cases = {failures: failuresCase, versions: versionsCase, focus: focusCase, fit: fitCase};
+  const cases = {failures: failuresCase, versions: versionsCase, focus: focusCase, fit: fitCase,
+    shift: shiftCase};
   check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
   if (!folder || !existsSync(join(folder, 'index.html'))) {
     console.log(`the web page is not built (${folder}/index.html); \`make web\` builds it`);

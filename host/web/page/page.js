@@ -491,6 +491,7 @@ const drelPage = (() => {
     },
     // The frame whose changed rows were presented is complete.
     presented() {
+      if (!stats.presented) document.documentElement.classList.add('framed');
       ++stats.presented;
       ++fpsCount;
       const now = performance.now();

@@ -1,5 +1,7 @@
 // The page's words: its text in the browser's language (Lithuanian or English), put on the start
-// screen, the controls, the touch keys and the picture before anything else runs. The page's
+// screen, the controls, the touch keys and the picture before anything else runs (the start
+// screen's warning and button are in the page in both languages, the one shown chosen before the
+// page is first drawn). The page's
 // other scripts say things with `drelWords.words` and keep their own words by `drelWords.language`.
 'use strict';
 
@@ -7,8 +9,6 @@ const drelWords = (() => {
   const kWords = {
     en: {
       loading: 'Loading...', start: 'Click to start.', again: 'Again? Click.',
-      flash: 'The opening flashes: colour 15 pulses about 1.3 times a second over a few per cent ' +
-          'of the screen, under the three-flashes-a-second threshold of WCAG 2.3.1.',
       play: 'Play', pause: 'Pause', restart: 'Restart', mute: 'Mute', volume: 'Volume',
       fullscreen: 'Full screen', controls: 'Controls', touchKeys: 'Keys', anyKey: 'any key',
       paused: 'Paused.', hidden: 'Paused while the tab is hidden.',
@@ -35,8 +35,6 @@ const drelWords = (() => {
     lt: {
       loading: 'Kraunama...', start: 'Spustelėkite, kad prasidėtų.',
       again: 'Dar kartą? Spustelėkite.',
-      flash: 'Pradžioje mirksi: 15-oji spalva sužiba apie 1,3 karto per sekundę keliuose ' +
-          'ekrano procentuose, rečiau nei WCAG 2.3.1 riba (trys blyksniai per sekundę).',
       play: 'Groti', pause: 'Pristabdyti', restart: 'Iš naujo', mute: 'Be garso',
       volume: 'Garsumas', fullscreen: 'Visas ekranas', controls: 'Valdymas',
       touchKeys: 'Klavišai', anyKey: 'bet kuris',
@@ -61,9 +59,10 @@ const drelWords = (() => {
       repeated: 'Nurodyti kelis kartus (galioja pirmasis): ',
       characters: 'ženklų',
     },
-  };  const language = /^lt\b/i.test(navigator.language || '') ? 'lt' : 'en';
+  };
+  // Chosen in the page's head, before it is first drawn, from the browser's language.
+  const language = document.documentElement.lang === 'lt' ? 'lt' : 'en';
   const words = kWords[language];
-  document.documentElement.lang = language;
 
   // The words of the controls, the touch keys, the picture and the start screen.
   const $ = (id) => document.getElementById(id);
@@ -82,8 +81,6 @@ const drelWords = (() => {
   for (const [key, word] of [['ArrowLeft', 'left'], ['ArrowRight', 'right'], ['?', 'help']])
     touchKeys.querySelector(`[data-key="${key}"]`).setAttribute('aria-label', words[word]);
   $('start-text').textContent = words.loading;
-  $('start-button').textContent = words.start;
-  $('flash-note').textContent = words.flash;
 
   return Object.freeze({language, words});
 })();
