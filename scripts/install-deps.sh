@@ -3,10 +3,10 @@
 # (through sudo when not root). The task is the first argument:
 #   run    build and play the show (the default)
 #   test   run, plus what the tests need: GoogleTest, Xvfb and xdotool, the real programs the
-#          show lives in (the xscreensaver daemon, the openbox window manager), the web page's
-#          tools and the manual pages' and validators' tools (the install test checks what it
-#          installs), ffmpeg for the video tests, and giflib and gifsicle, the GIF tests' two
-#          decoders
+#          show lives in (the xscreensaver daemon, the openbox window manager, the weston
+#          compositor with its XWayland), the web page's tools and the manual pages' and
+#          validators' tools (the install test checks what it installs), ffmpeg for the video
+#          tests, and giflib and gifsicle, the GIF tests' two decoders
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
@@ -20,6 +20,8 @@ set -eu
 # The desktop host links SDL2 and, for its own window and presenting, X11 and Xext.
 RUN="cmake make g++ pkg-config gzip libsdl2-dev libx11-dev libxext-dev libpng-dev console-data"
 TEST="libgtest-dev libgmock-dev xvfb xdotool x11-utils libgif-dev gifsicle xscreensaver openbox"
+# The Wayland test runs the player in weston, headless, through its XWayland.
+TEST="$TEST weston xwayland"
 # The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
 TEST="$TEST firefox-esr webkit2gtk-driver"
 WEB="emscripten chromium terser"

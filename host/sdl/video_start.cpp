@@ -7,9 +7,11 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "host/common/printable.hpp"
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/bare_full_screen.hpp"
 #include "host/sdl/caption_strip.hpp"
@@ -49,6 +51,35 @@ void SetHints(bool x11) {
   else if (std::getenv("SDL_VIDEODRIVER") == nullptr && std::getenv("XDG_RUNTIME_DIR") == nullptr &&
            std::getenv("WAYLAND_DISPLAY") == nullptr)
     SDL_SetHint(SDL_HINT_VIDEODRIVER, std::getenv("DISPLAY") != nullptr ? "x11" : "kmsdrm");
+}
+
+// Whether the user asked SDL for its Wayland driver: SDL_VIDEODRIVER names it, alone or in a list.
+bool WaylandAsked() {
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  return asked != nullptr && std::string_view(asked).find("wayland") != std::string_view::npos;
+}
+
+// SDL 2.26's Wayland driver crashes the program in SDL_Init under a compositor without a seat, and
+// now and then on a typed key under one with a seat. When the Wayland driver is asked for and an X
+// display is there (a Wayland session's XWayland sets DISPLAY), the show goes through X11, where
+// everything works, and says so; the user still gets a window in their session. Without an X
+// display it refuses in one line rather than risk the crash. False, with `error`, when refused.
+bool AvoidWaylandDriver(VideoError& error) {
+  if (!WaylandAsked()) return true;
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    error = {false,
+             "SDL_VIDEODRIVER=wayland: SDL 2's Wayland driver can crash the show; unset "
+             "SDL_VIDEODRIVER, or set DISPLAY to show it through XWayland"};
+    return false;
+  }
+  std::fprintf(stderr,
+               "drelvanomira: SDL_VIDEODRIVER=wayland: showing through X11 on DISPLAY %s instead "
+               "(SDL 2's Wayland driver can crash the show)\n",
+               hostcommon::Printable(display).c_str());
+  // The variable outranks a hint set in the program, and the renderer probe reads it too.
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  return true;
 }
 
 // Starts SDL's video on a driver that shows something; false (SDL shut down) with `error` saying
@@ -137,6 +168,7 @@ void ShowWindow(SDL_Window* window, const WindowSettings& settings) {
 
 std::optional<Video> StartVideo(const WindowSettings& settings, VideoError& error) {
   SetHints(settings.foreignWindow.has_value());
+  if (!settings.foreignWindow && !AvoidWaylandDriver(error)) return std::nullopt;
   // The probe works beside the window's own set-up; on an X server without direct rendering its
   // answer is known without it, and it is dropped unheard.
   std::optional<RendererProbe> probe;
