@@ -37,6 +37,8 @@ bool MomentHost::Arrive(screen::ShowTime now) {
   if (live_ == nullptr) {
     live_ = openLive_();
     if (live_ == nullptr) return false;
+    if (textOwed_) live_->OnText(textOwed_->first, textOwed_->second);
+    textOwed_.reset();
     for (const screen::ToneEvent& tone : tonesOwed_) live_->PlayTone(tone);
     tonesOwed_.clear();
   }
@@ -119,7 +121,10 @@ void MomentHost::OnKey(const screen::KeyText& key, screen::ShowTime t) {
 }
 
 void MomentHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
-  if (live_ != nullptr) live_->OnText(cells, t);
+  if (live_ != nullptr)
+    live_->OnText(cells, t);
+  else
+    textOwed_.emplace(cells, t);
 }
 
 }  // namespace hostcommon

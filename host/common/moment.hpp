@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/common/attract.hpp"
@@ -104,6 +105,9 @@ class MomentHost final : public screen::Host {
   // Tones that start at the moment or later, given before a live host opened at the hand-over
   // was there to take them.
   std::vector<screen::ToneEvent> tonesOwed_;
+  // The text cells as last changed before a live host opened at the hand-over was there to be
+  // told: it learns what the screen's words are when it opens (its captions read them).
+  std::optional<std::pair<screen::TextCells, screen::ShowTime>> textOwed_;
 };
 
 }  // namespace hostcommon

@@ -128,5 +128,60 @@ TEST(MomentStop, AStopBeforeTheMomentEndsTheReplay) {
   EXPECT_TRUE(rec.presents.empty());
 }
 
+// A host that notes the words on the screen as the show told them by its first turn.
+class WordsHost : public headless::HeadlessHost {
+ public:
+  bool Advance(ShowTime now, screen::Keyboard& keyboard) override {
+    if (!turned) atFirstTurn = Words(), turned = true;
+    return HeadlessHost::Advance(now, keyboard);
+  }
+  void OnText(const screen::TextCells& cells, ShowTime t) override {
+    told = cells;
+    HeadlessHost::OnText(cells, t);
+  }
+  std::string Words() const {
+    std::string words;
+    for (int row = 1; row <= screen::kTextRows; ++row)
+      for (int column = 1; column <= screen::kTextColumns; ++column)
+        words += static_cast<char>(told.at(row, column).code);
+    return words;
+  }
+  screen::TextCells told;
+  bool turned = false;
+  std::string atFirstTurn;
+};
+
+// A live host opened only when the replay gets to the moment (the desktop's window) is told the
+// words the screen holds there, as one handed the show from its start is: its captions read them.
+TEST(MomentOpen, ALiveHostOpenedAtTheHandOverIsToldTheWordsOnTheScreen) {
+  for (const double seconds : {1.5, 8.5, 13.5}) {
+    SCOPED_TRACE(seconds);
+    const auto at = static_cast<ShowTime>(seconds * kSecond);
+    WordsHost fromStart;
+    {
+      MomentHost moment(fromStart, Moment{at, Keys(), std::nullopt});
+      screen::Machine machine(moment, Options());
+      const screen::UseMachine use(machine);
+      show::RunShow();
+    }
+    WordsHost opened;
+    bool wasOpened = false;
+    {
+      MomentHost moment(
+          [&]() -> screen::Host* {
+            wasOpened = true;
+            return &opened;
+          },
+          Moment{at, Keys(), std::nullopt});
+      screen::Machine machine(moment, Options());
+      const screen::UseMachine use(machine);
+      show::RunShow();
+    }
+    ASSERT_TRUE(wasOpened);
+    EXPECT_NE(fromStart.atFirstTurn.find_first_not_of('\0'), std::string::npos) << "no words";
+    EXPECT_EQ(opened.atFirstTurn, fromStart.atFirstTurn);
+  }
+}
+
 }  // namespace
 }  // namespace hostcommon
