@@ -6,7 +6,7 @@
 #          show lives in (the xscreensaver daemon, the openbox window manager), the web page's
 #          tools and the manual pages' and validators' tools (the install test checks what it
 #          installs), ffmpeg for the video tests, and giflib and gifsicle, the GIF tests' two
-#          decoders
+#          decoders, and PulseAudio with its tools (the page's sound is recorded from a null sink)
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
@@ -20,6 +20,8 @@ RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
 TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
 # The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
 TEST="$TEST firefox-esr webkit2gtk-driver"
+# The page's sound test plays into PulseAudio's null sink and records it (parec).
+TEST="$TEST pulseaudio pulseaudio-utils"
 WEB="emscripten chromium terser"
 # Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"

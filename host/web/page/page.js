@@ -35,7 +35,7 @@ const drelPage = (() => {
   // What the page has done, for its test and for anyone curious (window.drelvanomira.stats).
   const stats = {
     state: 'loading', presented: 0, rowsUploaded: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0,
-    audio: 'off', underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
+    audio: 'off', audioSince: null, underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
     pausedBy: '', message: '', scale: '', typed: 0, notices: [],
   };
   let fpsCount = 0, fpsSince = performance.now();
@@ -265,10 +265,10 @@ const drelPage = (() => {
     wakeAll();
   });
 
-  // Starts the sound (inside a gesture, as browsers require); outside one (autoplay) the show does
-  // not wait for it.
+  // Starts the sound (inside a gesture, as browsers require). The show never waits for it: the
+  // sound joins the show when its context runs.
   function startAudio() {
-    return speaker.start(() => !soundLocked);
+    return speaker.start();
   }
 
   // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
@@ -284,20 +284,18 @@ const drelPage = (() => {
     event?.preventDefault();
     const resolve = startResolve;
     startResolve = null;
-    const audioStarted = startAudio();  // created inside the gesture, as browsers require
+    startAudio();  // the context is made inside the gesture, as browsers require
     showStart(false);
     focusPicture();
-    // The show starts when the sound is ready, or after a short while without it.
-    Promise.race([audioStarted, new Promise((r) => setTimeout(r, 1500))]).then(() => {
-      running = true;
-      stats.state = 'running';
-      if (matchMedia('(prefers-reduced-motion: reduce)').matches && !stats.presented)
-        setPaused(true, 'motion');
-      else if (document.visibilityState === 'hidden') setPaused(true, 'hidden');
-      else showControls();
-      showFocusHint();
-      resolve();
-    });
+    // The show starts at once, on the page's clock; the sound joins it when its context runs.
+    running = true;
+    stats.state = 'running';
+    if (matchMedia('(prefers-reduced-motion: reduce)').matches && !stats.presented)
+      setPaused(true, 'motion');
+    else if (document.visibilityState === 'hidden') setPaused(true, 'hidden');
+    else showControls();
+    showFocusHint();
+    resolve();
   }
   start.addEventListener('click', begin);
 
@@ -464,10 +462,15 @@ const drelPage = (() => {
       }
       emit('present');
     },
-    // Samples from show-time sample `first` on; copied, since the module's memory is reused.
-    sound(samples, first) {
-      stats.lastSoundEnd = first + samples.length;
-      if (speaker.feed(samples, first)) ++stats.soundPieces;
+    // `count` samples from show-time sample `first` on: `samples` (the module's memory), or
+    // silence when null; `fresh` when they start the sound afresh.
+    sound(samples, count, first, fresh) {
+      stats.lastSoundEnd = first + count;
+      if (speaker.feed(samples, count, first, fresh)) ++stats.soundPieces;
+    },
+    // The show-time sample due on the page's clock now.
+    soundDue(sample) {
+      speaker.due(sample);
     },
     // The running show's time in seconds at its last turn; -1 between shows.
     showSeconds() {
