@@ -73,9 +73,10 @@ class Speaker extends AudioWorkletProcessor {
     this.known = Math.max(this.known, first + count);
   }
 
-  // Whether show-time sample n is had; the sample itself is sampleAt(n).
+  // Whether show-time sample n is had; the sample itself is sampleAt(n). Those before the sound's
+  // start are the silence before the show (or a moment gone to).
   has(n) {
-    return n >= this.start && n < this.known;
+    return n < this.known;
   }
   sampleAt(n) {
     return this.has(n) ? this.ring[n & kRingMask] : 0;
