@@ -21,7 +21,7 @@ EMSDK_ENV  = NODE_PATH=/usr/share/nodejs
 DEB_BUILD ?= build-deb
 
 .PHONY: deps test-deps configure build run test golden test-sanitize fuzz-build fuzz fuzz-smoke web docs bench clean format \
-        icons deb deb-test lint audit
+        icons deb deb-test lint audit bare-root-test
 
 # What each task installs is listed in scripts/install-deps.sh.
 deps:
@@ -38,7 +38,8 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 # The show and the capture tool, with all else `cmake --install` installs (the manual pages,
-# when scdoc is there): no tests are configured or built.
+# when scdoc is there): no tests are configured or built. The configure's output is hidden but
+# for its notices, such as the one line saying that scdoc is missing.
 run: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DDRELVANOMIRA_TESTS=OFF $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD) --target installed-files -j $(JOBS)
@@ -71,6 +72,15 @@ deb:
 
 deb-test: deb
 	@sh tests/install/deb_test.sh $(DEB_BUILD) tests/install/expected-files.txt
+
+# The README's set-up on a clean Debian 12 (as root): a debootstrap root from this machine's Debian
+# sources, a new user with sudo, a clean clone of HEAD, `make run`, `make test` and the one-user
+# install in it (scripts/bare-root-test.sh). BARE_ROOT_JOBS build jobs inside the root.
+BARE_ROOT ?= $(BUILD)/bare-root
+BARE_ROOT_JOBS ?= 2
+bare-root-test:
+	@sh scripts/install-deps.sh bare-root
+	@sh scripts/bare-root-test.sh $(BARE_ROOT) $(BARE_ROOT_JOBS)
 
 # The benchmark table (bench/README.md): each case against its peer, measured in the same run.
 # BENCH_FLAGS passes options on, e.g. BENCH_FLAGS=--before-capture=../main/build/app/drelvanomira-capture

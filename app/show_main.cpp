@@ -2,15 +2,17 @@
 // program. Reads no files; the clock starts at the local time of day unless --clock is given, so
 // no two runs look alike. Options are read before any display is opened: --help, --version and a
 // bad option need none, nor a moment (--at) after the show's end, found by a replay. The stop
-// signals are caught from the first instruction. Exit status 0 when the show ends or is stopped
-// (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP, SIGQUIT); 1 when no display or no
-// window to draw in is available, or an X error ended the show; 2 for a bad option. Without an
-// audio device the show runs silent, and says so once.
+// signals are caught before any library's own start-up code runs (see kCatchEarly). Exit status 0
+// when the show ends or is stopped (Ctrl+Q, window closed or destroyed, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT); 1 when no display or no window to draw in is available, or an X error ended the show; 2
+// for a bad option. Without an audio device the show runs silent, and says so once.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,7 @@ bool ForeignWindow(const sdlhost::PlayerOptions& options, std::optional<unsigned
     if (const char* env = std::getenv("XSCREENSAVER_WINDOW"); env && *env) {
       window = sdlhost::ParseWindowId(env);
       if (!window) {
-        error = std::string("XSCREENSAVER_WINDOW \"") + env + "\" is not an X window id";
+        error = "XSCREENSAVER_WINDOW \"" + hostcommon::Shortened(env) + "\" is not an X window id";
         return false;
       }
     }
@@ -113,30 +115,41 @@ hostcommon::Moment ShowMoment(const sdlhost::PlayerOptions& options,
   return moment;
 }
 
-// Plays shows until one ends without --loop, or the window is closed or a signal comes; the
-// first from its moment (--at).
-void Play(sdlhost::SdlHost& host, const sdlhost::PlayerOptions& options,
-          hostcommon::ShowStart start, bool attract, bool loop) {
-  screen::ShowTime at = options.at.value_or(0);
-  for (;;) {
-    host.BeginShow(at, attract);
-    hostcommon::MomentHost replay(host, ShowMoment(options, start, attract, at));
-    replay.StopWhen(hostcommon::StopRequested);
-    at = 0;
-    screen::Machine machine(replay, hostcommon::MachineOptions(start));
-    {
-      const screen::UseMachine use(machine);
-      try {
-        show::RunShow();
-      } catch (const screen::ShowStopped&) {
-        return;  // closed or signalled: the show has unwound; a clean end
-      }
-    }
-    if (!loop) return;
-    start = hostcommon::NextShow(start, machine.now(), options.clockStart.has_value(),
-                                 SecondsSinceMidnight());
+// The window, opened when the first show reaches its moment: the replay there is also the check
+// that the show gets to it, so nothing is opened for a moment after the show's end. Says once
+// that the show runs silent, when it must.
+class Window {
+ public:
+  Window(const sdlhost::PlayerOptions& options, std::optional<unsigned long> foreignWindow,
+         bool attract)
+      : options_(options), foreignWindow_(foreignWindow), attract_(attract) {}
+
+  // Opens the window for a show that starts at `at`; null, remembering why, when it cannot.
+  screen::Host* Open(screen::ShowTime at) {
+    tried_ = true;
+    host_ = sdlhost::SdlHost::Open(Settings(options_, foreignWindow_), error_);
+    if (!host_) return nullptr;
+    if (!host_->audioError().empty())
+      std::fprintf(stderr,
+                   "drelvanomira: no sound device is available (%s); the show runs silent\n",
+                   hostcommon::Printable(host_->audioError()).c_str());
+    SetWindowIcon(*host_);
+    host_->BeginShow(at, attract_);
+    return host_.get();
   }
-}
+
+  sdlhost::SdlHost* host() const { return host_.get(); }
+  bool tried() const { return tried_; }
+  const sdlhost::VideoError& error() const { return error_; }
+
+ private:
+  const sdlhost::PlayerOptions& options_;
+  std::optional<unsigned long> foreignWindow_;
+  bool attract_;
+  std::unique_ptr<sdlhost::SdlHost> host_;
+  bool tried_ = false;
+  sdlhost::VideoError error_;
+};
 
 // Why no window opened, in one line a newcomer can act on. Without a display, SDL's own words
 // (the names of the video drivers it tried) are shown only when DRELVANOMIRA_VERBOSE is set, on a
@@ -158,10 +171,65 @@ void SayNoWindow(const sdlhost::VideoError& error) {
     std::fprintf(stderr, "drelvanomira: SDL says: %s\n", detail.c_str());
 }
 
+// Plays shows until one ends without --loop, or the window is closed or a signal comes; the
+// first from its moment (--at), the window opened when it gets there. The exit status.
+int Play(const sdlhost::PlayerOptions& options, std::optional<unsigned long> foreignWindow,
+         hostcommon::ShowStart start, bool attract, bool loop) {
+  Window window(options, foreignWindow, attract);
+  const screen::ShowTime firstAt = options.at.value_or(0);
+  for (bool first = true;; first = false) {
+    const hostcommon::Moment moment = ShowMoment(options, start, attract, first ? firstAt : 0);
+    std::optional<hostcommon::MomentHost> replay;
+    if (first) {
+      replay.emplace([&window, firstAt] { return window.Open(firstAt); }, moment);
+    } else {
+      window.host()->BeginShow(0, attract);
+      replay.emplace(*window.host(), moment);
+    }
+    replay->StopWhen(hostcommon::StopRequested);
+    screen::Machine machine(*replay, hostcommon::MachineOptions(start));
+    bool stopped = false;
+    {
+      const screen::UseMachine use(machine);
+      try {
+        show::RunShow();
+      } catch (const screen::ShowStopped&) {
+        stopped = true;  // closed or signalled: the show has unwound; a clean end
+      }
+    }
+    // Stopped on the way to the moment or while the display was opened, or the window went
+    // while it was taken: a clean end.
+    if (window.host() == nullptr && (hostcommon::StopRequested() || sdlhost::XWindowGone()))
+      return 0;
+    if (!window.tried()) {
+      std::fprintf(stderr, "drelvanomira: --at %s is after the show ended, at %.2f s\n%s\n",
+                   hostcommon::Printable(hostcommon::Shortened(options.atText)).c_str(),
+                   screen::ToSeconds(machine.now()), sdlhost::kPlayerUsage);
+      return 2;
+    }
+    if (window.host() == nullptr) {
+      SayNoWindow(window.error());
+      return 1;
+    }
+    if (stopped || !loop) return 0;
+    start = hostcommon::NextShow(start, machine.now(), options.clockStart.has_value(),
+                                 SecondsSinceMidnight());
+  }
+}
+
+// Catches the stop signals from the executable's pre-initialisation array, which the dynamic
+// loader runs once every library is mapped and relocated but before any library's initialisers:
+// the earliest code of ours that can run. Only the loader's mapping and relocation come before
+// it.
+void CatchEarly(int, char**, char**) {
+  sdlhost::CatchStopSignals();
+}
+[[gnu::used, gnu::section(".preinit_array")]] void (*const kCatchEarly)(int, char**,
+                                                                        char**) = CatchEarly;
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  sdlhost::CatchStopSignals();
   std::string error;
   const auto options =
       sdlhost::ParsePlayerOptions(std::vector<std::string>(argv + 1, argv + argc), error);
@@ -187,30 +255,10 @@ int main(int argc, char** argv) {
   const bool attract = options->attract || screensaver;
   const hostcommon::ShowStart start{options->seed,
                                     options->clockStart.value_or(SecondsSinceMidnight())};
-  if (options->at) {
-    // A moment past the end of the show is refused before any window opens.
-    const hostcommon::Moment moment = ShowMoment(*options, start, attract, *options->at);
-    if (const auto end =
-            hostcommon::EndsBefore(moment, hostcommon::MachineOptions(start), show::RunShow)) {
-      std::fprintf(stderr, "drelvanomira: --at %.2f is after the show ended, at %.2f s\n%s\n",
-                   screen::ToSeconds(*options->at), screen::ToSeconds(*end), sdlhost::kPlayerUsage);
-      return 2;
-    }
-  }
-  sdlhost::VideoError videoError;
-  const auto host = sdlhost::SdlHost::Open(Settings(*options, foreignWindow), videoError);
-  // Stopped while the display was opened, or the window went while it was taken: a clean end.
-  if (!host && (hostcommon::StopRequested() || sdlhost::XWindowGone())) return 0;
-  if (!host) {
-    SayNoWindow(videoError);
-    return 1;
-  }
-  if (!host->audioError().empty()) {
-    std::fprintf(stderr, "drelvanomira: no sound device is available (%s); the show runs silent\n",
-                 hostcommon::Printable(host->audioError()).c_str());
-  }
-  SetWindowIcon(*host);
-  Play(*host, *options, start, attract, options->loop || screensaver);
+  if (const int status =
+          Play(*options, foreignWindow, start, attract, options->loop || screensaver);
+      status != 0)
+    return status;
   if (const std::string fault = sdlhost::XFault(); !fault.empty()) {
     std::fprintf(stderr, "drelvanomira: %s\n", fault.c_str());
     return 1;

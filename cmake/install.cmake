@@ -33,28 +33,43 @@ if(DRELVANOMIRA_DESKTOP)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
 endif()
 
-# Manual pages, from scdoc sources, built with the programs when scdoc is found.
+# Manual pages, from scdoc sources, built with the programs when scdoc is found. They name the
+# installed files by their full paths, and `cmake --install --prefix` may choose another prefix
+# than the configured one: the paths are written as @INSTALL_PREFIX@ and filled in twice, with the
+# configured prefix for the pages the build makes, and with the prefix actually installed under
+# for the pages the install writes.
 find_program(SCDOC scdoc)
 if(SCDOC)
   set(man_pages "")
+  foreach(dir LIBEXECDIR DATADIR)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_${dir}}")
+      set(${dir} "${CMAKE_INSTALL_${dir}}")
+    else()
+      set(${dir} "@INSTALL_PREFIX@/${CMAKE_INSTALL_${dir}}")
+    endif()
+  endforeach()
   foreach(page drelvanomira.6 drelvanomira-capture.1)
-    set(LIBEXECDIR ${CMAKE_INSTALL_FULL_LIBEXECDIR})
-    set(DATADIR ${CMAKE_INSTALL_FULL_DATADIR})
     configure_file(${dist}/man/${page}.scd ${gen}/man/${page}.scd @ONLY)
     add_custom_command(
       OUTPUT ${gen}/man/${page}
       COMMAND ${CMAKE_COMMAND} -DSCDOC=${SCDOC} -DIN=${gen}/man/${page}.scd
               -DOUT=${gen}/man/${page} -DEPOCH=${DRELVANOMIRA_RELEASE_EPOCH}
-              -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake
+              -DPREFIX=${CMAKE_INSTALL_PREFIX} -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake
       DEPENDS ${gen}/man/${page}.scd ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake
       COMMENT "Manual page ${page}")
     list(APPEND man_pages ${gen}/man/${page})
     string(REGEX MATCH "[0-9]$" section ${page})
-    install(FILES ${gen}/man/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+    # Written again at install time, for the prefix being installed under.
+    install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -DSCDOC=${SCDOC}
+                    -DIN=${gen}/man/${page}.scd -DOUT=${gen}/man/installed/${page}
+                    -DEPOCH=${DRELVANOMIRA_RELEASE_EPOCH} \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\"
+                    -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake COMMAND_ERROR_IS_FATAL ANY)")
+    install(FILES ${gen}/man/installed/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
   endforeach()
   add_custom_target(manpages ALL DEPENDS ${man_pages})
 else()
-  message(STATUS "scdoc not found: the manual pages are not built (apt-get install scdoc)")
+  # A notice, on the standard error: seen even where the configure's own output is hidden.
+  message(NOTICE "scdoc not found: the manual pages will not be built or installed (apt-get install scdoc)")
 endif()
 
 # Everything built that `cmake --install` installs: `make run` builds this target, so that the

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <memory>
 
 #include "screen/costs.hpp"
 #include "screen/raster.hpp"
@@ -78,14 +79,16 @@ Machine::Machine(Host& host, Options options)
     : host_(host), clock_(options.clockStart), seedOverride_(options.seed) {}
 
 void Machine::Charge(ShowTime cost) {
+  PresentIfOverdue(cost);
   now_ += cost;
   waiting_.Break();
 }
 
 void Machine::Poll(ShowTime cost) {
+  PresentIfOverdue(cost);
   now_ += cost;
   if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
-  if (dirty_ && RefreshSlot(now_) > lastSlot_) PresentNow();
+  if (dirty_ && composing_ == 0 && RefreshSlot(now_) > lastSlot_) PresentNow();
 }
 
 void Machine::WaitUntil(ShowTime t) {
@@ -116,11 +119,49 @@ void Machine::SkipSpinning(WaitPattern::Kind next) {
   SkipTurns(cycle.cost, NextChange(cycle.readsClock));
 }
 
-void Machine::PresentNow() {
-  lastSlot_ = RefreshSlot(now_);
-  host_.Present(Frame{fb_, palette_, now_, frames_++, changed_});
+bool Machine::Overdue(ShowTime cost) const {
+  return pending_ && now_ + cost > *pending_ + kRefreshInterval;
+}
+
+void Machine::PresentIfOverdue(ShowTime cost) {
+  if (!Overdue(cost)) return;
+  const ShowTime t = std::max(now_, RefreshSlotStart(lastSlot_ + 1));
+  if (composing_ > 0)
+    PresentHeld(t);
+  else
+    PresentAt(t, fb_);
+}
+
+void Machine::PresentAt(ShowTime t, const Framebuffer& pixels) {
+  lastSlot_ = RefreshSlot(t);
+  host_.Present(Frame{pixels, palette_, t, frames_++, changed_});
   dirty_ = false;
+  pending_.reset();
   changed_.Clear();
+}
+
+void Machine::PresentHeld(ShowTime t) {
+  lastSlot_ = RefreshSlot(t);
+  // The rows marked since include those drawn in the composition, still to be presented.
+  host_.Present(Frame{held_->pixels, held_->palette, t, frames_++, changed_});
+  dirty_ = composedChanges_;
+  pending_.reset();
+}
+
+void Machine::BeginFrame() {
+  if (composing_++ > 0) return;
+  // The screen holds a whole picture here: a frame due is presented as at a poll, and a change
+  // not yet presented is kept, to be shown should a refresh fall due while the frame is drawn.
+  if (dirty_ && RefreshSlot(now_) > lastSlot_) PresentNow();
+  composedChanges_ = false;
+  if (!pending_) return;
+  if (!held_) held_ = std::make_unique<HeldPicture>();
+  held_->pixels = fb_;
+  held_->palette = palette_;
+}
+
+void Machine::EndFrame() {
+  --composing_;
 }
 
 int Machine::Colour(float colour) const {
@@ -216,8 +257,18 @@ void Machine::Fill(float x, float y, float paint, float border) {
   if (!Finite({x, y, paint, border})) return Charge(cost::kDrawCall);
   const int p = Colour(paint);
   const int b = std::isfinite(border) && Round(border) == -1 ? p : Colour(border);
+  // A fill's cost is known only once it has painted: when a frame may fall due within the
+  // longest fill, the picture before it is kept to be presented.
+  const bool mayFallDue = composing_ == 0 && Overdue(cost::kDrawCall + cost::kPixel * kPixels);
+  if (mayFallDue) {
+    if (!beforeFill_) beforeFill_ = std::make_unique<Framebuffer>();
+    *beforeFill_ = fb_;
+  }
   const raster::FillResult filled = raster::FillRows(fb_, Round(x), Round(y), p, b);
-  Charge(cost::kDrawCall + cost::kPixel * filled.painted);
+  const ShowTime cost = cost::kDrawCall + cost::kPixel * filled.painted;
+  if (mayFallDue && Overdue(cost))
+    PresentAt(std::max(now_, RefreshSlotStart(lastSlot_ + 1)), *beforeFill_);
+  Charge(cost);
   if (filled.painted > 0)
     Touch(filled.top, filled.bottom);
   else
@@ -339,13 +390,18 @@ void Machine::Tone(float hz, float ticks) {
   host_.PlayTone(speaker_.Queue(now_, whole, ticks));
 }
 
-void Machine::Present() {
-  // The next refresh: now, if now is exactly a refresh's start, else the start of the next one;
-  // never the refresh of the last present.
+ShowTime Machine::NextRefresh() const {
+  // Now, if now is exactly a refresh's start, else the start of the next one; never the refresh
+  // of the last present.
   std::int64_t slot = RefreshSlot(now_);
   if (RefreshSlotStart(slot) != now_) ++slot;
   if (slot <= lastSlot_) slot = lastSlot_ + 1;
-  now_ = RefreshSlotStart(slot);
+  return RefreshSlotStart(slot);
+}
+
+void Machine::Present() {
+  PresentIfOverdue(NextRefresh() - now_);
+  now_ = NextRefresh();
   waiting_.Break();
   if (!host_.Advance(now_, keyboard_)) throw ShowStopped{};
   PresentNow();

@@ -1,11 +1,14 @@
 // The machine the show runs on: the framebuffer, palette, text cells, keyboard, clock, random
 // generator, speaker and the show time they all share, over one host. Every service call costs
 // the show time of the cost table (costs.hpp); polls and waits also hand the host its turn and
-// present a changed frame once a refresh interval has passed. One machine per show: a new show
-// starts from a clean one.
+// present a changed frame once a refresh interval has passed. Between polls a change is never
+// left unshown for longer than one refresh: the call that would carry show time past that
+// presents the picture first, except inside a frame being composed (BeginFrame). One machine
+// per show: a new show starts from a clean one.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -72,6 +75,12 @@ class Machine {
   // Show time.
   // Waits for the next refresh and presents the frame as it is now.
   void Present();
+  // A frame composed over several calls, which must never be shown half done: from BeginFrame
+  // to EndFrame (nested, they count as one) the picture being drawn is presented only by
+  // Present. A refresh that falls due meanwhile shows the picture as it was at BeginFrame, so
+  // changes made before it still wait no longer than one refresh.
+  void BeginFrame();
+  void EndFrame();
   // Marks the beginning of an act for traces.
   void MarkAct(std::string_view name);
 
@@ -94,6 +103,9 @@ class Machine {
   Random& random() { return random_; }
   const Clock& clock() const { return clock_; }
   std::int64_t framesPresented() const { return frames_; }
+  // The show time of the oldest change made outside a composed frame and not yet presented, if
+  // any; during Host::Present, that of the oldest such change the frame shows.
+  std::optional<ShowTime> unshownSince() const { return pending_; }
 
  private:
   void Charge(ShowTime cost);
@@ -107,12 +119,28 @@ class Machine {
   void SkipTurns(ShowTime turn, ShowTime until);
   // Before a poll of kind `next`: when the show is spinning in a wait, passes over its turns.
   void SkipSpinning(WaitPattern::Kind next);
-  void PresentNow();
+  // The start of the refresh an explicit Present waits for.
+  ShowTime NextRefresh() const;
+  // A call about to cost `cost` would leave a change unshown for longer than one refresh.
+  bool Overdue(ShowTime cost) const;
+  // Before such a call: presents the picture as it is, at the first show time from now that is
+  // in a refresh after the last present's.
+  void PresentIfOverdue(ShowTime cost);
+  void PresentAt(ShowTime t, const Framebuffer& pixels);
+  // Inside a composed frame: presents the picture held at BeginFrame.
+  void PresentHeld(ShowTime t);
+  void PresentNow() { PresentAt(now_, fb_); }
   int Colour(float colour) const;
   // The frame differs: only its palette, or rows top..bottom (either order, clipped), or all.
-  void Touch() { dirty_ = true; }
-  void Touch(int top, int bottom) {
+  void Touch() {
     dirty_ = true;
+    if (composing_ > 0)
+      composedChanges_ = true;
+    else if (!pending_)
+      pending_ = now_;
+  }
+  void Touch(int top, int bottom) {
+    Touch();
     changed_.Mark(top, bottom);
   }
   void TouchAll() { Touch(0, kHeight - 1); }
@@ -131,6 +159,19 @@ class Machine {
   std::int64_t lastSlot_ = -1;
   std::int64_t frames_ = 0;
   bool dirty_ = true;
+  // When the oldest change made outside a composed frame and not yet presented was made: the
+  // show's first picture counts from time 0.
+  std::optional<ShowTime> pending_ = 0;
+  int composing_ = 0;             // BeginFrame calls not yet ended
+  bool composedChanges_ = false;  // a change made since the outermost BeginFrame
+  // The picture at BeginFrame, kept while a change made before it is not yet presented.
+  struct HeldPicture {
+    Framebuffer pixels;
+    Palette palette;
+  };
+  std::unique_ptr<HeldPicture> held_;
+  // The picture before a fill, kept when a frame may fall due within it (Fill).
+  std::unique_ptr<Framebuffer> beforeFill_;
   RowSet changed_ = kEveryRow;   // rows drawn since the last present
   mutable WaitPattern waiting_;  // the polls since the last other call
 };

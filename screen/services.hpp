@@ -87,6 +87,16 @@ inline void Tone(float hz, float ticks) {
 inline void Present() {
   Current().Present();
 }
+// For the length of a scope: a frame composed over several calls, never shown half done; only
+// Present shows it (Machine::BeginFrame).
+class ComposedFrame {
+ public:
+  ComposedFrame() { Current().BeginFrame(); }
+  ~ComposedFrame() { Current().EndFrame(); }
+  ComposedFrame(const ComposedFrame&) = delete;
+  ComposedFrame& operator=(const ComposedFrame&) = delete;
+};
+
 inline void MarkAct(std::string_view name) {
   Current().MarkAct(name);
 }

@@ -19,6 +19,9 @@ constexpr ShowTime FromMicros(std::int64_t us) {
 }
 ShowTime FromSeconds(double seconds);
 
+// One refresh, rounded up to the nanosecond: no two slot starts are further apart.
+inline constexpr ShowTime kRefreshInterval = (kNanosPerSecond + kRefreshHz - 1) / kRefreshHz;
+
 // The refresh interval that holds `t`: slot n spans [n / 60 s, (n + 1) / 60 s).
 constexpr std::int64_t RefreshSlot(ShowTime t) {
   return t >= 0 ? t * kRefreshHz / kNanosPerSecond : -1;

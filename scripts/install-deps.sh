@@ -14,18 +14,24 @@
 #   video  ffmpeg, which the capture tool's --video runs
 #   lint   clang++, clang-format and clang-tidy (`make lint`)
 #   package  run, plus the Debian packaging tools and lintian (`make deb`)
+#   bare-root  debootstrap, which builds the clean Debian 12 root `make bare-root-test` runs in
 set -eu
 
-RUN="cmake make g++ pkg-config gzip libsdl2-dev libpng-dev console-data"
-TEST="libgtest-dev libgmock-dev libx11-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
+# The desktop host links SDL2 and, for its own window and presenting, X11 and Xext.
+RUN="cmake make g++ pkg-config gzip libsdl2-dev libx11-dev libxext-dev libpng-dev console-data"
+TEST="libgtest-dev libgmock-dev xvfb xdotool libgif-dev gifsicle xscreensaver openbox"
 # The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
 TEST="$TEST firefox-esr webkit2gtk-driver"
 # The page's sound test plays into PulseAudio's null sink and records it (parec).
 TEST="$TEST pulseaudio pulseaudio-utils"
 WEB="emscripten chromium terser"
-# Node.js and npm may come from elsewhere than Debian; Debian's are added only when absent.
+# Debian's nodejs and npm (Node 18 and npm 9 on Debian 12) run the page's test tools. A Node.js
+# with its own npm from elsewhere, when already there, is used as it is: Debian's npm could not
+# be installed beside it.
 command -v node > /dev/null 2>&1 || WEB="$WEB nodejs"
 command -v npm > /dev/null 2>&1 || WEB="$WEB npm"
+# The oldest Node.js that every tool pinned in tests/web/package-lock.json runs on.
+NODE_NEEDED=18.16
 # libclang-rt-14-dev is only a recommendation of clang's, and recommendations are not installed.
 FUZZ="clang libclang-rt-14-dev"
 BENCH="libbenchmark-dev libopencv-dev gifsicle"
@@ -35,6 +41,7 @@ LINT="clang clang-format clang-tidy"
 # package tools.
 INSTALL_CHECK="scdoc groff-base desktop-file-utils appstream"
 PACKAGE="$INSTALL_CHECK debhelper dpkg-dev fakeroot lintian"
+BARE_ROOT="debootstrap"
 
 task="${1:-run}"
 case "$task" in
@@ -46,7 +53,8 @@ case "$task" in
   video) wanted="$RUN $VIDEO" ;;
   package) wanted="$RUN $PACKAGE" ;;
   lint) wanted="$RUN $TEST $LINT" ;;
-  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench, video, lint or package)" >&2; exit 2 ;;
+  bare-root) wanted="$BARE_ROOT" ;;
+  *) echo "install-deps.sh: unknown task \"$task\" (run, test, web, fuzz, bench, video, lint, package or bare-root)" >&2; exit 2 ;;
 esac
 
 missing=""
@@ -63,19 +71,29 @@ if [ -n "$missing" ]; then
   wait_lock="-o DPkg::Lock::Timeout=600"
   $SUDO apt-get $wait_lock update -qq
   # console-data asks for a keymap on install; the show needs only its fonts.
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get $wait_lock install -y -qq --no-install-recommends $missing
+  # sudo resets the environment, so the front end is set inside it, with env.
+  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get $wait_lock install -y -qq --no-install-recommends $missing
 fi
 
-# The page's tests drive Chromium with playwright-core and Firefox with puppeteer-core, and judge
-# the page with axe-core and Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
+# The page's tests drive Chromium with playwright-core, Firefox with puppeteer-core, and judge the
+# page with axe-core and Lighthouse (`make audit`), pinned in tests/web/package-lock.json and installed into
 # tests/web/node_modules (none of them downloads a browser of its own).
 if [ "$task" = test ] || [ "$task" = web ]; then
   web_test="$(dirname "$0")/../tests/web"
+  node_version="$(node -p process.versions.node)"
+  if [ "$(printf '%s\n%s\n' "$NODE_NEEDED" "$node_version" | sort -V | head -1)" != "$NODE_NEEDED" ]; then
+    echo "install-deps.sh: the page's test tools need Node.js $NODE_NEEDED or newer; $(command -v node) is $node_version" >&2
+    exit 1
+  fi
+  # Installed again when the lock file changed since (npm keeps its own copy in node_modules).
+  installed="$web_test/node_modules/.package-lock.json"
+  stale=""
+  [ -f "$installed" ] && [ ! "$web_test/package-lock.json" -nt "$installed" ] || stale=yes
   for module in playwright-core puppeteer-core axe-core lighthouse webvtt-parser node-webvtt; do
-    if [ ! -f "$web_test/node_modules/$module/package.json" ]; then
-      echo "Installing the page's test tools into tests/web/node_modules"
-      npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
-      break
-    fi
+    [ -f "$web_test/node_modules/$module/package.json" ] || stale=yes
   done
+  if [ -n "$stale" ]; then
+    echo "Installing the page's test tools into tests/web/node_modules"
+    npm ci --prefix "$web_test" --no-audit --no-fund --loglevel=error
+  fi
 fi

@@ -8,7 +8,14 @@
 namespace hostcommon {
 
 MomentHost::MomentHost(screen::Host& live, Moment moment)
-    : live_(live),
+    : live_(&live),
+      keys_(std::exchange(moment.keys, {})),
+      moment_(std::move(moment)),
+      kept_(std::make_unique<screen::Framebuffer>()) {}
+
+MomentHost::MomentHost(std::function<screen::Host*()> openLive, Moment moment)
+    : live_(nullptr),
+      openLive_(std::move(openLive)),
       keys_(std::exchange(moment.keys, {})),
       moment_(std::move(moment)),
       kept_(std::make_unique<screen::Framebuffer>()) {}
@@ -23,28 +30,40 @@ void MomentHost::TypeDue(screen::ShowTime now, screen::Keyboard& keyboard) {
 void MomentHost::ShowKept() {
   if (!keptOwed_) return;
   keptOwed_ = false;
-  live_.Present(screen::Frame{*kept_, keptPalette_, keptTime_, keptNumber_, screen::kEveryRow});
+  live_->Present(screen::Frame{*kept_, keptPalette_, keptTime_, keptNumber_, screen::kEveryRow});
+}
+
+bool MomentHost::Arrive(screen::ShowTime now) {
+  if (live_ == nullptr) {
+    live_ = openLive_();
+    if (live_ == nullptr) return false;
+    for (const screen::ToneEvent& tone : tonesOwed_) live_->PlayTone(tone);
+    tonesOwed_.clear();
+  }
+  // The kept frame is owed to the live host, shown before its first turn; at the moment itself
+  // the show may present the moment's own frame instead, so then it waits until the next frame
+  // or the next turn.
+  arrived_ = true;
+  keptOwed_ = keptNumber_ >= 0;
+  if (now > moment_.at) ShowKept();
+  return true;
 }
 
 bool MomentHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
   TypeDue(now, keyboard);
   if (!arrived_) {
     if (now < moment_.at) return !(stopRequested_ && stopRequested_());
-    // The kept frame is owed to the live host, shown before its first turn; at the moment itself
-    // the show may present the moment's own frame instead, so then it waits until the next frame
-    // or the next turn.
-    arrived_ = true;
-    keptOwed_ = keptNumber_ >= 0;
-    if (now > moment_.at) ShowKept();
+    if (stopRequested_ && stopRequested_()) return false;
+    if (!Arrive(now)) return false;
   } else {
     ShowKept();
   }
-  return live_.Advance(now, keyboard);
+  return live_->Advance(now, keyboard);
 }
 
 screen::ShowTime MomentHost::QuietUntil(screen::ShowTime now) const {
   // The keys are typed here all along, after the moment too; the live host knows of none.
-  screen::ShowTime quiet = arrived_ ? live_.QuietUntil(now) : moment_.at;
+  screen::ShowTime quiet = arrived_ ? live_->QuietUntil(now) : moment_.at;
   if (const auto next = keys_.nextDue()) quiet = std::min(quiet, *next);
   if (moment_.attract)
     if (const auto next = moment_.attract->nextDue()) quiet = std::min(quiet, *next);
@@ -70,60 +89,37 @@ void MomentHost::Present(const screen::Frame& frame) {
     // The frame at the moment itself: the first the live host sees, whole, as it cannot know the
     // kept one.
     keptOwed_ = false;
-    live_.Present(
+    live_->Present(
         screen::Frame{frame.pixels, frame.palette, frame.time, frame.number, screen::kEveryRow});
     return;
   }
   ShowKept();
-  live_.Present(frame);
+  live_->Present(frame);
 }
 
 void MomentHost::PlayTone(const screen::ToneEvent& tone) {
-  if (tone.start >= moment_.at) live_.PlayTone(tone);
+  if (tone.start < moment_.at) return;
+  if (live_ != nullptr)
+    live_->PlayTone(tone);
+  else
+    tonesOwed_.push_back(tone);
 }
 
 void MomentHost::OnAct(std::string_view name, screen::ShowTime t) {
   if (moment_.attract) moment_.attract->OnAct(name, t);
-  live_.OnAct(name, t);
+  if (live_ != nullptr) live_->OnAct(name, t);
 }
 
 void MomentHost::OnPalette(int attribute, screen::PaletteColor colour, screen::ShowTime t) {
-  live_.OnPalette(attribute, colour, t);
+  if (live_ != nullptr) live_->OnPalette(attribute, colour, t);
 }
 
 void MomentHost::OnKey(const screen::KeyText& key, screen::ShowTime t) {
-  live_.OnKey(key, t);
+  if (live_ != nullptr) live_->OnKey(key, t);
 }
 
 void MomentHost::OnText(const screen::TextCells& cells, screen::ShowTime t) {
-  live_.OnText(cells, t);
-}
-
-namespace {
-
-// A live host that ends the show at the first turn it is given: the moment has been reached.
-class StopOnArrival final : public screen::Host {
- public:
-  bool Advance(screen::ShowTime, screen::Keyboard&) override { return false; }
-  void Present(const screen::Frame&) override {}
-};
-
-}  // namespace
-
-std::optional<screen::ShowTime> EndsBefore(const Moment& moment,
-                                           const screen::Machine::Options& options,
-                                           const std::function<void()>& show) {
-  StopOnArrival live;
-  MomentHost replay(live, moment);
-  screen::Machine machine(replay, options);
-  const screen::UseMachine use(machine);
-  try {
-    show();
-  } catch (const screen::ShowStopped&) {
-    return std::nullopt;
-  }
-  if (replay.arrived()) return std::nullopt;
-  return machine.now();
+  if (live_ != nullptr) live_->OnText(cells, t);
 }
 
 }  // namespace hostcommon

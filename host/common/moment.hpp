@@ -20,6 +20,11 @@
 // a viewer presses. Acts, palette writes, keys and text go to the live host all along, for its
 // traces and captions. The live host's sound must start at the moment (a synth that started at 0
 // would owe all the samples before it): see `at`. A moment of 0 hands over at the first turn.
+//
+// The live host may also be opened at the hand-over (a window, say): then the replay is at once
+// the check that the show reaches the moment (a show that ends before it never opened anything,
+// see arrived()) and the way there, and whatever comes before the moment (acts, keys, text) is not
+// passed on, as there is nobody to pass it to.
 #pragma once
 
 #include <cstdint>
@@ -47,6 +52,9 @@ struct Moment {
 class MomentHost final : public screen::Host {
  public:
   MomentHost(screen::Host& live, Moment moment);
+  // The live host is opened by `openLive` at the hand-over; when it gives none (it could not be
+  // opened), the replay ends there, as a stop would end it.
+  MomentHost(std::function<screen::Host*()> openLive, Moment moment);
   ~MomentHost() override;
   MomentHost(const MomentHost&) = delete;
   MomentHost& operator=(const MomentHost&) = delete;
@@ -75,10 +83,14 @@ class MomentHost final : public screen::Host {
 
  private:
   void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
+  // Hands over to the live host at `now`, opening it first when it is opened here; false when
+  // it cannot be had.
+  bool Arrive(screen::ShowTime now);
   // Presents the kept frame to the live host, when it is still owed one.
   void ShowKept();
 
-  screen::Host& live_;
+  screen::Host* live_;  // null until opened, when openLive_ opens it
+  std::function<screen::Host*()> openLive_;
   ScriptTyping keys_;  // the moment's keys
   Moment moment_;
   std::function<bool()> stopRequested_;
@@ -89,13 +101,9 @@ class MomentHost final : public screen::Host {
   screen::Palette keptPalette_;
   screen::ShowTime keptTime_ = 0;
   std::int64_t keptNumber_ = -1;  // none yet
+  // Tones that start at the moment or later, given before a live host opened at the hand-over
+  // was there to take them.
+  std::vector<screen::ToneEvent> tonesOwed_;
 };
-
-// Whether the show `show` (the show's entry, run on a fresh machine with `options`) gets to the
-// moment: nullopt when it does, else the show time at which it ended before it. A replay without
-// a live host, to refuse a moment past the end before anything is opened.
-std::optional<screen::ShowTime> EndsBefore(const Moment& moment,
-                                           const screen::Machine::Options& options,
-                                           const std::function<void()>& show);
 
 }  // namespace hostcommon

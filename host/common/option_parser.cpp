@@ -91,7 +91,11 @@ OptionWords ParseOptions(const std::vector<Option>& table, const std::vector<std
 
 std::string BadValue(std::string_view name, std::string_view value, std::string_view complaint) {
   std::string fault = "--";
-  fault.append(name).append(" \"").append(Printable(value)).append("\" ").append(complaint);
+  fault.append(name)
+      .append(" \"")
+      .append(Printable(Shortened(value)))
+      .append("\" ")
+      .append(complaint);
   return fault;
 }
 

@@ -5,7 +5,9 @@
 // from the present instead of racing through the missed time. It says when the show has run so
 // long without sleeping that a host with one thread (the page) must yield, and it pauses: while
 // paused no show time is due, and on resume the show goes on from where it was, nothing caught
-// up. Pure: the host passes in its monotonic wall clock, in nanoseconds.
+// up. A show that starts from a moment (gone to by a replay) is paced from that moment: any show
+// time before it is due at once, and the pace is anchored on the moment itself, however long
+// before it the last frame was. Pure: the host passes in its monotonic wall clock, in nanoseconds.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +29,13 @@ class Pacer {
   // While paused, how long to sleep before asking again.
   static constexpr Nanos kPausedSleep = 16'000'000;
 
+  // Paced from show time `from` (0: the show's start).
+  explicit Pacer(screen::ShowTime from = 0) : from_(from) {}
+
   // How long to sleep at wall time `wall` so that the wall clock reaches show time `now`; zero
-  // when it is within the tolerance or behind; kPausedSleep while paused. The first call (outside
-  // a pause) anchors show time to the wall.
+  // when it is within the tolerance or behind, or before `from`; kPausedSleep while paused. The
+  // first call (outside a pause) anchors show time to the wall: `now` to `wall`, or `from` when
+  // `now` is before it.
   Nanos SleepFor(screen::ShowTime now, Nanos wall);
 
   // The wall time at which show time `t` is due; meaningful once SleepFor has anchored the pace.
@@ -50,6 +56,7 @@ class Pacer {
   int rebases() const { return rebases_; }
 
  private:
+  screen::ShowTime from_;
   bool anchored_ = false;
   bool paused_ = false;
   Nanos origin_ = 0;  // the wall time of show time 0

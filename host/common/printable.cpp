@@ -11,7 +11,26 @@ void AppendHex(std::string& out, unsigned char byte) {
   out += kDigits[byte & 15];
 }
 
+// Whether `byte` begins a character in UTF-8 (is not a continuation byte).
+bool Begins(char byte) {
+  return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+}
+
+constexpr std::size_t kLongestShown = 64, kShownOfLonger = 48;
+
 }  // namespace
+
+std::string Shortened(std::string_view text) {
+  std::size_t characters = 0, cut = text.size();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (!Begins(text[i])) continue;
+    if (characters == kShownOfLonger) cut = i;
+    ++characters;
+  }
+  if (characters <= kLongestShown) return std::string(text);
+  return std::string(text.substr(0, cut)) + "\u2026 (" + std::to_string(characters) +
+         " characters)";
+}
 
 std::string Printable(std::string_view text) {
   std::string out;

@@ -12,4 +12,9 @@ namespace hostcommon {
 
 std::string Printable(std::string_view text);
 
+// A value as a message shows it, as the page does: one of more than 64 characters (UTF-8 code
+// points) is cut to its first 48, followed by "… (N characters)", so a message stays readable
+// whatever was given.
+std::string Shortened(std::string_view text);
+
 }  // namespace hostcommon

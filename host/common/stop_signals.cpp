@@ -12,6 +12,9 @@ timer_t gWaitBreaker{};
 volatile std::sig_atomic_t gBreakWaits = 0;
 
 void OnStopSignal(int signal) {
+  // Only the first stop counts: a later one (a terminal's hang-up comes from the kernel and the
+  // shell both) neither changes what is reported nor starts the timer again.
+  if (gStopSignal != 0) return;
   gStopSignal = signal;
   if (gBreakWaits != 0) {
     itimerspec every{};
@@ -38,8 +41,12 @@ void InstallStopSignals(std::initializer_list<int> signals, StopWaits waits) {
   }
   struct sigaction action {};
   action.sa_handler = OnStopSignal;
+  // While one stop signal is handled the others wait, so the first is the one remembered.
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;  // a second signal is not caught
+  for (const int signal : signals) sigaddset(&action.sa_mask, signal);
+  // Not reset after the first (handled for as long as the process lives), and not restarted: a
+  // wait the signal comes in returns EINTR, so the stop is seen at once.
+  action.sa_flags = 0;
   for (const int signal : signals) sigaction(signal, &action, nullptr);
 }
 

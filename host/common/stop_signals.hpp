@@ -1,7 +1,8 @@
 // Signals as a request to stop: the handlers only set a flag and remember which signal came;
-// the host reads it at its next turn, so the show unwinds cleanly from wherever it is. A second
-// signal of the same kind, while the first is still unanswered, ends the process the default
-// way. Serves the desktop show and the capture tool; one set of handlers per process.
+// the host reads it at its next turn, so the show unwinds cleanly from wherever it is. The
+// handlers stay installed: any number of later stop signals, of the same kind or another, while
+// the show is ending change nothing (the first one is the one remembered). Serves the desktop
+// show and the capture tool; one set of handlers per process.
 //
 // A program that writes to pipes and devices may ask for its waits to be interrupted after a
 // stop: from the first stop signal on, a timer raises SIGALRM (caught, doing nothing, not

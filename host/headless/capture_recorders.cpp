@@ -11,6 +11,7 @@
 #include "host/common/child_process.hpp"
 #include "host/common/glosses.hpp"
 #include "host/common/stop_signals.hpp"
+#include "host/headless/gif_colour_survey.hpp"
 #include "host/headless/run.hpp"
 
 namespace headless {
@@ -77,7 +78,8 @@ bool CaptureRecorders::Start(HeadlessHost& host, const screen::Machine::Options&
   if (!StartTrace(host, fault)) return false;
   std::string reason;
   if (at_.gif) {
-    gif_ = std::make_unique<GifWriter>(options_.window, options_.gifMinDelay);
+    gif_ = std::make_unique<GifWriter>(options_.window, options_.gifMinDelay,
+                                       GifColoursOf(machine, show));
     if (!gif_->Open(files_.For(*at_.gif), reason)) {
       fault = files_.Target(*at_.gif) + ": " + reason;
       return false;
@@ -149,6 +151,16 @@ void CaptureRecorders::StartSubtitles(HeadlessHost& host) {
   subtitles_ = std::make_unique<SubtitleWriter>(options_.window, std::move(subtitles));
   host.AddRecorder(*subtitles_);
   if (video_) video_->CarrySubtitles(std::move(streams));
+}
+
+GifColours CaptureRecorders::GifColoursOf(const screen::Machine::Options& machine,
+                                          const std::function<void()>& show) const {
+  HeadlessHost host(options_.keys, options_.window.until);
+  host.StopWhen(hostcommon::StopRequested);
+  GifColourSurvey survey(options_.window);
+  host.AddRecorder(survey);
+  RunHeadless(host, machine, show);
+  return survey.Colours();
 }
 
 std::vector<std::string> CaptureRecorders::Finish() {

@@ -60,6 +60,11 @@ class CaptureRecorders {
     std::optional<std::size_t> trace, gif, wav, video;
   };
 
+  // The GIF's global colour table, chosen from the same run without recorders (`show` on a
+  // machine with `machine`), so that the GIF can be written as it is encoded. A stop signal ends
+  // it as it does the run.
+  GifColours GifColoursOf(const screen::Machine::Options& machine,
+                          const std::function<void()>& show) const;
   bool StartTrace(HeadlessHost& host, std::string& fault);
   bool StartVideo(std::string& fault);
   void StartSubtitles(HeadlessHost& host);

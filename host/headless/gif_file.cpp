@@ -1,4 +1,5 @@
-// The GIF container: header, tables, extensions and frames (see gif_file.hpp).
+// The GIF container: header, tables, extensions and frames, written as they come (see
+// gif_file.hpp).
 #include "host/headless/gif_file.hpp"
 
 #include <unistd.h>
@@ -20,8 +21,11 @@ constexpr std::uint8_t kHasTable = 0x80;
 constexpr std::uint8_t kEightBitColour = 7 << 4;  // the colour resolution field: 8 bits
 constexpr std::size_t kFlushAt = 1 << 16;
 
-// Writes through a buffer to a file descriptor, remembering the first failure.
-class Output {
+}  // namespace
+
+// Writes through a buffer to a file descriptor, remembering the first failure (after which it
+// writes nothing more).
+class GifFile::Output {
  public:
   explicit Output(int fd) : fd_(fd) { buffer_.reserve(kFlushAt); }
   void Byte(unsigned b) { buffer_.push_back(static_cast<std::uint8_t>(b)); }
@@ -46,7 +50,7 @@ class Output {
       Byte(rgb.b);
     }
   }
-  // Writes what is buffered; false (with errno set) on the first failure.
+  // Writes what is buffered; false on the first failure.
   bool Flush() {
     std::size_t done = 0;
     while (ok_ && done < buffer_.size()) {
@@ -62,6 +66,7 @@ class Output {
     buffer_.clear();
     return ok_;
   }
+  bool ok() const { return ok_; }
   int error() const { return error_; }
 
  private:
@@ -71,14 +76,14 @@ class Output {
   std::vector<std::uint8_t> buffer_;
 };
 
+namespace {
+
 // The size field of a table of n entries (a power of two from 2 to 256): n = 2^(field + 1).
 unsigned SizeField(std::size_t n) {
   return static_cast<unsigned>(std::countr_zero(n) - 1);
 }
 
-constexpr std::size_t kMaxColours = 256;
-// The frames that take a palette as their table before it is the base one.
-constexpr int kSettled = 8;
+constexpr std::size_t kMaxColours = GifColours::kMaxColours;
 constexpr double kPaletteTableBits = 16 * 24;  // a local table of 16 colours
 
 int MinCodeSize(unsigned highestIndex) {
@@ -104,8 +109,46 @@ std::vector<screen::PaletteColor> ColoursOf(const screen::Palette& palette) {
 
 }  // namespace
 
+GifFile::GifFile() = default;
+GifFile::~GifFile() = default;
+
+void GifFile::Begin(int fd, GifColours colours) {
+  out_ = std::make_unique<Output>(fd);
+  colours_ = std::move(colours);
+  if (colours_.added.size() > kMaxColours - screen::kAttributes)
+    colours_.added.resize(kMaxColours - screen::kAttributes);
+  table_ = ColoursOf(colours_.base);
+  table_.insert(table_.end(), colours_.added.begin(), colours_.added.end());
+  table_.resize(std::bit_ceil(table_.size()), 0);
+
+  Output& out = *out_;
+  static const char kSignature[] = "GIF89a";
+  out.Bytes(reinterpret_cast<const std::uint8_t*>(kSignature), 6);
+  out.Word(screen::kWidth);
+  out.Word(screen::kHeight);
+  out.Byte(kHasTable | kEightBitColour | SizeField(table_.size()));
+  out.Byte(0);  // background: index 0
+  out.Byte(0);  // no aspect ratio
+  out.Table(table_);
+  // Loop forever.
+  static const char kLoop[] = "NETSCAPE2.0";
+  out.Byte(kExtension);
+  out.Byte(kApplication);
+  out.Byte(11);
+  out.Bytes(reinterpret_cast<const std::uint8_t*>(kLoop), 11);
+  out.Byte(3);
+  out.Byte(1);
+  out.Word(0);
+  out.Byte(0);
+}
+
 GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palette, double codes) {
-  placed_ = {plan.left, plan.top, plan.width, plan.height, 0, plan.transparent, -1, {}, {}};
+  placed_.left = plan.left;
+  placed_.top = plan.top;
+  placed_.width = plan.width;
+  placed_.height = plan.height;
+  placed_.transparent = plan.transparent;
+  placed_.table.clear();
   // The highest index the frame's symbols take.
   const auto highest = [&](const GifIndices& indices) {
     unsigned top = 0;
@@ -118,148 +161,82 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
   for (std::size_t i = 0; i < own.index.size(); ++i) own.index[i] = static_cast<std::uint8_t>(i);
   own.minCodeSize = MinCodeSize(highest(own));
   double ownBits = CodeBits(own.minCodeSize, codes);
-  std::vector<screen::PaletteColor> colours = plan.table;
-  int id = -1;
+  const std::vector<screen::PaletteColor>* colours = &plan.table;
+  std::vector<screen::PaletteColor> paletteColours;
   if (plan.paletteTable) {
-    colours = ColoursOf(palette);
-    const auto known = std::find(palettes_.begin(), palettes_.end(), palette);
-    id = static_cast<int>(known - palettes_.begin());
-    if (known == palettes_.end()) {
-      palettes_.push_back(palette);
-      uses_.push_back(0);
-    }
-    if (base_ < 0 || id == base_) {
-      placed_.palette = id;
-      if (++uses_[static_cast<std::size_t>(id)] >= kSettled && base_ < 0) base_ = id;
-      return own;
-    }
+    if (palette == colours_.base) return own;  // the global table as it is
+    paletteColours = ColoursOf(palette);
+    colours = &paletteColours;
     ownBits += kPaletteTableBits;
   } else {
     ownBits += 24.0 * static_cast<double>(plan.table.size());
   }
-  if (base_ >= 0) {
-    // The global table's indices: the base palette's where it has a symbol's colour, else the
-    // added colours' (the ones it lacks added after them); the transparent symbol at the lowest
-    // index of the base that no other symbol takes.
-    const auto& base = palettes_[static_cast<std::size_t>(base_)].colours();
-    std::vector<screen::PaletteColor> added = added_;
-    GifIndices global;
-    unsigned taken = 0;
-    for (unsigned left = plan.symbols; left != 0; left &= left - 1) {
-      const int symbol = std::countr_zero(left);
-      if (symbol == plan.transparent) continue;
-      const screen::PaletteColor c = colours[static_cast<std::size_t>(symbol)];
-      std::size_t index =
-          static_cast<std::size_t>(std::find(base.begin(), base.end(), c) - base.begin());
-      if (index == base.size()) {
-        const auto at = std::find(added.begin(), added.end(), c);
-        index = base.size() + static_cast<std::size_t>(at - added.begin());
-        if (at == added.end()) added.push_back(c);
-      } else {
-        taken |= 1u << index;
-      }
-      global.index[static_cast<std::size_t>(symbol)] =
-          static_cast<std::uint8_t>(std::min<std::size_t>(index, kMaxColours - 1));
+  // The global table's indices: the first entry of each symbol's colour; the transparent
+  // symbol at the lowest index of the base that no other symbol takes.
+  GifIndices global;
+  unsigned taken = 0;
+  bool held = true;
+  for (unsigned left = plan.symbols; left != 0 && held; left &= left - 1) {
+    const int symbol = std::countr_zero(left);
+    if (symbol == plan.transparent) continue;
+    const screen::PaletteColor c = (*colours)[static_cast<std::size_t>(symbol)];
+    const std::size_t index =
+        static_cast<std::size_t>(std::find(table_.begin(), table_.end(), c) - table_.begin());
+    if (index >= screen::kAttributes + colours_.added.size()) {
+      held = false;  // a colour the table lacks (or only its padding holds)
+      break;
     }
-    const int transparent = std::countr_one(taken);
-    if (plan.transparent >= 0)
-      global.index[static_cast<std::size_t>(plan.transparent)] =
-          static_cast<std::uint8_t>(transparent);
-    global.minCodeSize = MinCodeSize(highest(global));
-    const bool fits = base.size() + added.size() <= kMaxColours &&
-                      (plan.transparent < 0 || transparent < screen::kAttributes);
-    if (fits && CodeBits(global.minCodeSize, codes) <= ownBits) {
-      added_ = std::move(added);
-      placed_.transparent = plan.transparent >= 0 ? transparent : -1;
-      return global;
-    }
+    if (index < screen::kAttributes) taken |= 1u << index;
+    global.index[static_cast<std::size_t>(symbol)] = static_cast<std::uint8_t>(index);
   }
-  if (plan.paletteTable) {
-    placed_.palette = id;
-    ++uses_[static_cast<std::size_t>(id)];
-  } else {
-    placed_.table = plan.table;
+  const int transparent = std::countr_one(taken);
+  if (plan.transparent >= 0)
+    global.index[static_cast<std::size_t>(plan.transparent)] =
+        static_cast<std::uint8_t>(transparent);
+  global.minCodeSize = MinCodeSize(highest(global));
+  const bool fits = held && (plan.transparent < 0 || transparent < screen::kAttributes);
+  if (fits && CodeBits(global.minCodeSize, codes) <= ownBits) {
+    placed_.transparent = plan.transparent >= 0 ? transparent : -1;
+    return global;
   }
+  placed_.table = *colours;
   return own;
 }
 
 void GifFile::Add(int delayCs, const std::vector<std::uint8_t>& data) {
-  placed_.delayCs = delayCs;
-  placed_.data.assign(data.begin(), data.end());  // no more room than it takes
-  frames_.push_back(std::move(placed_));
-}
-
-int GifFile::Global() const {
-  if (base_ >= 0) return base_;
-  // The palette the most frames take as their table.
-  int global = -1;
-  for (std::size_t i = 0; i < uses_.size(); ++i)
-    if (global < 0 || uses_[i] > uses_[static_cast<std::size_t>(global)])
-      global = static_cast<int>(i);
-  return global;
-}
-
-bool GifFile::WriteTo(int fd, std::string& reason) const {
-  const int global = Global();
-  Output out(fd);
-  static const char kSignature[] = "GIF89a";
-  out.Bytes(reinterpret_cast<const std::uint8_t*>(kSignature), 6);
-  out.Word(screen::kWidth);
-  out.Word(screen::kHeight);
-  if (global >= 0) {
-    std::vector<screen::PaletteColor> table =
-        ColoursOf(palettes_[static_cast<std::size_t>(global)]);
-    table.insert(table.end(), added_.begin(), added_.end());
-    table.resize(std::bit_ceil(table.size()), 0);
-    out.Byte(kHasTable | kEightBitColour | SizeField(table.size()));
-    out.Byte(0);  // background: index 0
-    out.Byte(0);  // no aspect ratio
-    out.Table(table);
-  } else {
-    out.Byte(kEightBitColour);
-    out.Byte(0);
-    out.Byte(0);
-  }
-  // Loop forever.
-  static const char kLoop[] = "NETSCAPE2.0";
+  Output& out = *out_;
+  const Placed& f = placed_;
   out.Byte(kExtension);
-  out.Byte(kApplication);
-  out.Byte(11);
-  out.Bytes(reinterpret_cast<const std::uint8_t*>(kLoop), 11);
-  out.Byte(3);
-  out.Byte(1);
-  out.Word(0);
+  out.Byte(kGraphicControl);
+  out.Byte(4);
+  out.Byte(kDoNotDispose | (f.transparent >= 0 ? kHasTransparent : 0));
+  out.Word(delayCs);
+  out.Byte(f.transparent >= 0 ? static_cast<unsigned>(f.transparent) : 0);
   out.Byte(0);
-
-  for (const Frame& f : frames_) {
-    out.Byte(kExtension);
-    out.Byte(kGraphicControl);
-    out.Byte(4);
-    out.Byte(kDoNotDispose | (f.transparent >= 0 ? kHasTransparent : 0));
-    out.Word(f.delayCs);
-    out.Byte(f.transparent >= 0 ? static_cast<unsigned>(f.transparent) : 0);
+  out.Byte(kImage);
+  out.Word(f.left);
+  out.Word(f.top);
+  out.Word(f.width);
+  out.Word(f.height);
+  if (f.table.empty()) {
     out.Byte(0);
-    out.Byte(kImage);
-    out.Word(f.left);
-    out.Word(f.top);
-    out.Word(f.width);
-    out.Word(f.height);
-    if (f.palette >= 0 ? f.palette == global : f.table.empty()) {
-      out.Byte(0);
-    } else {
-      const std::vector<screen::PaletteColor> table =
-          f.palette >= 0 ? ColoursOf(palettes_[static_cast<std::size_t>(f.palette)]) : f.table;
-      out.Byte(kHasTable | SizeField(table.size()));
-      out.Table(table);
-    }
-    out.Bytes(f.data.data(), f.data.size());
+  } else {
+    out.Byte(kHasTable | SizeField(f.table.size()));
+    out.Table(f.table);
   }
-  out.Byte(kTrailer);
-  if (!out.Flush()) {
-    reason = std::strerror(out.error());
-    return false;
-  }
-  return true;
+  out.Bytes(data.data(), data.size());
+}
+
+bool GifFile::Ok(std::string& reason) const {
+  if (out_->ok()) return true;
+  reason = std::strerror(out_->error());
+  return false;
+}
+
+bool GifFile::End(std::string& reason) {
+  out_->Byte(kTrailer);
+  out_->Flush();
+  return Ok(reason);
 }
 
 }  // namespace headless

@@ -1,13 +1,15 @@
-// The bytes of an animated GIF (GIF89a, looping forever, "do not dispose" frames), kept in
-// memory until the last frame, so that the global colour table can be chosen when every frame
-// is known: the base palette (the first one taken as their table by 8 frames, else the one the
-// most frames take) followed by the colours that frames of other palettes mapped onto it added.
-// Frames that take the base palette, or were mapped onto it, carry no table of their own; the
-// others carry theirs (their palette or a compact table) as a local table.
+// The bytes of an animated GIF (GIF89a, looping forever, "do not dispose" frames), written as
+// the frames come, through a small buffer: the header with the global colour table first (chosen
+// before the recording, see gif_colour_survey.hpp), then each frame once it is encoded, so the
+// file takes the same memory however long it is. Frames that take the global table's base
+// palette, or are mapped onto the global table, carry no table of their own; the others carry
+// theirs (their palette or a compact table) as a local table.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,13 @@
 #include "screen/palette.hpp"
 
 namespace headless {
+
+// A global colour table: a palette (the base), then colours for frames of other palettes.
+struct GifColours {
+  static constexpr std::size_t kMaxColours = 256;
+  screen::Palette base;                     // the default palette unless chosen
+  std::vector<screen::PaletteColor> added;  // at most kMaxColours - 16
+};
 
 // Where a frame's symbols go: the index of each in the colour table, and the minimum code size
 // those indices need.
@@ -25,39 +34,42 @@ struct GifIndices {
 
 class GifFile {
  public:
+  GifFile();
+  ~GifFile();
+  GifFile(const GifFile&) = delete;
+  GifFile& operator=(const GifFile&) = delete;
+
+  // Starts the file on `fd` (left open) with the global table `colours`.
+  void Begin(int fd, GifColours colours);
+
   // The indices of the next frame's symbols, given its plan and palette and about how many
   // codes it will take. A frame whose table is the base palette takes the global table as it
-  // is; any other frame (a compact table, another palette) is mapped onto the global table,
-  // taking in the colours it lacks after the base palette (index 16 on), when that costs fewer
-  // bytes than a table of its own: the wider codes its higher indices need against the table.
+  // is; any other frame (a compact table, another palette) is mapped onto the global table when
+  // it holds the frame's colours and that costs fewer bytes than a table of its own: the wider
+  // codes its higher indices need against the table.
   GifIndices Place(const GifFramePlan& plan, const screen::Palette& palette, double codes);
 
-  // Adds the frame just placed, shown for `delayCs` centiseconds, with its image data (see
+  // Writes the frame just placed, shown for `delayCs` centiseconds, with its image data (see
   // LzwEncoder::Encode).
   void Add(int delayCs, const std::vector<std::uint8_t>& data);
 
-  // Writes the whole file to `fd`; false with `reason` (the system's words) when it cannot.
-  bool WriteTo(int fd, std::string& reason) const;
+  // Ends the file and writes out what is buffered; false with `reason` (the system's words)
+  // when it could not all be written.
+  bool End(std::string& reason);
+  // Whether every write so far succeeded; `reason` says why not.
+  bool Ok(std::string& reason) const;
 
  private:
-  struct Frame {
-    int left, top, width, height, delayCs, transparent;
-    // Into palettes_ when the table is that palette (none when it is the global one); -1: the
-    // table is `table`, or the global one when that is empty.
-    int palette;
-    std::vector<screen::PaletteColor> table;
-    std::vector<std::uint8_t> data;  // its image data
-  };
-  int Global() const;
+  class Output;
 
-  std::vector<Frame> frames_;
-  std::vector<screen::Palette> palettes_;
-  std::vector<int> uses_;  // how many frames take each palette as their table
-  // The palette that frames of other palettes are mapped onto (once one has been taken by a
-  // few frames), and the colours they added after it; -1: none yet.
-  int base_ = -1;
-  std::vector<screen::PaletteColor> added_;
-  Frame placed_{};
+  std::unique_ptr<Output> out_;
+  GifColours colours_;
+  std::vector<screen::PaletteColor> table_;  // the global table, padded to a power of two
+  struct Placed {
+    int left = 0, top = 0, width = 0, height = 0, transparent = -1;
+    std::vector<screen::PaletteColor> table;  // its own table; empty: the global one
+  };
+  Placed placed_;
 };
 
 }  // namespace headless

@@ -158,10 +158,14 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   if (plan.paletteTable) {
     table.clear();
     unsigned changedColours = 0;  // the attributes whose colour some changed pixel has
+    // A pixel may be any attribute of its colour: where several share one (a fade to black,
+    // say), the encoder takes whichever makes the longer string.
     for (int a = 0; a < screen::kAttributes; ++a) {
-      colourIndex[a] = static_cast<SymbolChoices>(1u << a);
-      for (int c = 0; c < screen::kAttributes; ++c)
-        if ((changedAttributes >> c & 1u) != 0 && now[a] == now[c]) changedColours |= 1u << a;
+      for (int c = 0; c < screen::kAttributes; ++c) {
+        if (now[a] != now[c]) continue;
+        colourIndex[a] = static_cast<SymbolChoices>(colourIndex[a] | 1u << c);
+        if ((changedAttributes >> c & 1u) != 0) changedColours |= 1u << a;
+      }
     }
     plan.transparent = anyKept && changedColours != 0xffffu ? std::countr_one(changedColours) : -1;
   } else {

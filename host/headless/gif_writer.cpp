@@ -1,5 +1,5 @@
 // The animated GIF recorder: frames timed by show time in centiseconds (see gif_writer.hpp),
-// planned by GifFramePlanner, encoded by LzwEncoder and kept in a GifFile until the end.
+// planned by GifFramePlanner, encoded by LzwEncoder and written by GifFile as they come.
 #include "host/headless/gif_writer.hpp"
 
 #include <fcntl.h>
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace headless {
 namespace {
@@ -17,8 +18,11 @@ constexpr int kMaxDelayCs = 65535;  // a GIF delay is 16 bits
 
 }  // namespace
 
-GifWriter::GifWriter(RecordingWindow window, int minDelayCs)
-    : window_(window), minDelayCs_(std::max(minDelayCs, 1)), before_(std::make_unique<Picture>()) {}
+GifWriter::GifWriter(RecordingWindow window, int minDelayCs, GifColours colours)
+    : window_(window),
+      minDelayCs_(std::max(minDelayCs, 1)),
+      colours_(std::move(colours)),
+      before_(std::make_unique<Picture>()) {}
 
 GifWriter::~GifWriter() {
   if (fd_ >= 0) close(fd_);
@@ -31,6 +35,7 @@ bool GifWriter::Open(const hostcommon::OutputTarget& output, std::string& reason
     return false;
   }
   path_ = output.name();
+  file_.Begin(fd_, colours_);
   return true;
 }
 
@@ -63,8 +68,9 @@ void GifWriter::OnEnd(screen::ShowTime t) {
   if (fd_ < 0) return;
   if (!held_) held_ = std::move(before_);
   WriteHeld(Centis(window_.EndOf(t)));
+  if (fd_ < 0) return;  // a write failed on the way
   std::string reason;
-  if (!file_.WriteTo(fd_, reason)) Fail(reason);
+  if (!file_.End(reason)) Fail(reason);
   if (fd_ >= 0 && close(fd_) != 0) Fail(std::strerror(errno));
   fd_ = -1;
 }
@@ -72,6 +78,7 @@ void GifWriter::OnEnd(screen::ShowTime t) {
 void GifWriter::WriteHeld(std::int64_t endCs) {
   std::int64_t delay = std::max<std::int64_t>(endCs - heldStartCs_, 0);
   do {
+    if (fd_ < 0) return;  // a write failed: nothing more is encoded
     // A still longer than one delay can hold goes on in frames that change nothing.
     const int part = static_cast<int>(std::min<std::int64_t>(delay, kMaxDelayCs));
     delay -= part;
@@ -93,6 +100,8 @@ void GifWriter::AddFrame(int delayCs) {
   codes_ += static_cast<double>(encoder_.codes());
   pixels_ += pixels;
   ++framesWritten_;
+  std::string reason;
+  if (!file_.Ok(reason)) Fail(reason);
 }
 
 void GifWriter::Fail(const std::string& reason) {

@@ -16,8 +16,10 @@
 // shown; the next is shown from its start), because browsers show frames of 0 or 1 cs for
 // 10 cs. A still longer than a GIF delay can hold (655.35 s) continues in 1x1 frames.
 //
-// The file is kept in memory (about a megabyte for the whole show) and written when the
-// recording ends.
+// Each frame is written to the file once it is encoded, after the global colour table, which is
+// given before the recording starts (gif_colour_survey.hpp chooses it from a run of the same
+// show; the default palette when none is given). So a recording of any length takes the same
+// memory: the pictures of two frames, the encoder's dictionary and a small write buffer.
 #pragma once
 
 #include <cstdint>
@@ -36,7 +38,7 @@ namespace headless {
 
 class GifWriter : public Recorder {
  public:
-  GifWriter(RecordingWindow window, int minDelayCs = 2);
+  explicit GifWriter(RecordingWindow window, int minDelayCs = 2, GifColours colours = {});
   ~GifWriter() override;
   GifWriter(const GifWriter&) = delete;
   GifWriter& operator=(const GifWriter&) = delete;
@@ -70,6 +72,7 @@ class GifWriter : public Recorder {
 
   RecordingWindow window_;
   int minDelayCs_;
+  GifColours colours_;
   std::string path_;
   int fd_ = -1;
   std::string error_;

@@ -126,8 +126,15 @@ std::vector<Caption> OneAtATime(const std::vector<Caption>& captions) {
 }
 
 std::string WebVtt(const std::vector<Caption>& captions) {
+  // Cues in the order readers keep them in (WebVTT's text track cue order): by start, and of two
+  // that start together, the one that ends later first. A reader that sorts them itself then
+  // reads the same list as one that takes the file's order.
+  std::vector<Caption> ordered = captions;
+  std::stable_sort(ordered.begin(), ordered.end(), [](const Caption& a, const Caption& b) {
+    return a.startMs != b.startMs ? a.startMs < b.startMs : a.endMs > b.endMs;
+  });
   std::string out = "WEBVTT\n";
-  for (const Caption& caption : captions) {
+  for (const Caption& caption : ordered) {
     out.append("\n").append(Timestamp(caption.startMs)).append(" --> ");
     out.append(Timestamp(caption.endMs)).append("\n").append(Escaped(caption.text)).append("\n");
   }

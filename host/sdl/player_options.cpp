@@ -85,6 +85,7 @@ std::vector<hostcommon::Option> PlayerOptionTable(PlayerOptions& o) {
       {"at", "SECONDS",
        [&o](Value v) {
          o.at = hostcommon::ParseShowSeconds(v);
+         o.atText = v;
          if (o.at) return std::string();
          return hostcommon::BadValue("at", v, "is not a number of seconds of show time");
        }},

@@ -27,6 +27,7 @@ struct PlayerOptions {
   std::optional<double> clockStart;           // default: the local time of day
   std::vector<hostcommon::ScriptedKey> keys;  // in time order
   std::optional<screen::ShowTime> at;         // the moment the first show starts at
+  std::string atText;                         // --at as it was typed, for messages
   bool attract = false;
   bool loop = false;
   std::optional<unsigned long> windowId;  // an X window to draw into

@@ -111,7 +111,7 @@ std::unique_ptr<SdlHost> SdlHost::Open(const WindowSettings& settings, VideoErro
 
 void SdlHost::BeginShow(screen::ShowTime from, bool playsItself) {
   const bool paused = pacer_.paused();
-  pacer_ = Pacer();
+  pacer_ = Pacer(from);
   lastLook_ = nextLook_ = 0;
   keyboard_ = nullptr;  // the new show's machine hands its own
   if (paused) pacer_.Pause(WallNanos(WallClock::now()));
@@ -304,6 +304,11 @@ void SdlHost::Redraw() {
 }
 
 void SdlHost::Present(const screen::Frame& frame) {
+  // A frame can come in the middle of a long stretch of drawing, with no poll since the last
+  // samples were queued: the samples up to its time go first, so the sound does not run dry
+  // while the frame waits to be due.
+  if (audio_ && !pacer_.paused())
+    audio_->Feed(frame.time, WallPoint(pacer_.WallAt(frame.time)), WallClock::now());
   SleepUntil(frame.time);
   // Only the rows whose picture changed are converted again: rows the machine drew on that
   // differ, and rows that use a colour the palette changed.

@@ -21,6 +21,8 @@ void RedrawSaucer(float& x, float& y, float& r) {
 }
 
 void StepSaucer(float& x, float& y, float& r, float& lastRadius) {
+  // From the capture to the restore the saucer is being drawn or erased: no refresh shows it so.
+  const screen::ComposedFrame composing;
   const float left = x - 12.0f;
   const float top = y - 12.0f;
   screen::Capture(left, top, x + 12.0f, y + 7.0f, SaucerBackground);

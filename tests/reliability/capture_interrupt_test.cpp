@@ -12,12 +12,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host/common/child_process.hpp"
+#include "host/common/exit_status.hpp"
 #include "tests/support/process_state.hpp"
 #include "tests/support/scratch_dir.hpp"
 
@@ -68,10 +70,12 @@ struct Stopped {
   std::string said;
 };
 
-// Starts the tool with `args`, sends `signal` once `ready` says so (at once when it has ended),
-// and waits for it to end; `started`, when given, points to the tool while it runs.
-Stopped StopTool(std::vector<std::string> args, int signal, const std::function<bool()>& ready,
-                 std::vector<ChildProcess::EnvChange> env = {}, ChildProcess** started = nullptr) {
+// Starts the tool with `args`, sends `signals` one after the other once `ready` says so (at once
+// when it has ended), and waits for it to end; `started`, when given, points to the tool while it
+// runs.
+Stopped StopTool(std::vector<std::string> args, std::initializer_list<int> signals,
+                 const std::function<bool()>& ready, std::vector<ChildProcess::EnvChange> env = {},
+                 ChildProcess** started = nullptr) {
   args.insert(args.begin(), CAPTURE_TOOL);
   ChildProcess tool;
   if (started != nullptr) *started = &tool;
@@ -86,7 +90,7 @@ Stopped StopTool(std::vector<std::string> args, int signal, const std::function<
   const auto deadline = std::chrono::steady_clock::now() + seconds(30);
   while (!ready() && std::chrono::steady_clock::now() < deadline && tool.Running())
     tool.ReadSome(ChildProcess::Stream::Err, said, milliseconds(1));
-  tool.Kill(signal);
+  for (const int signal : signals) tool.Kill(signal);
   while (tool.ReadSome(ChildProcess::Stream::Err, said, milliseconds(10000))) {
   }
   const auto status = tool.WaitFor(seconds(10));
@@ -106,7 +110,7 @@ TEST(CaptureInterrupt, EachStopSignalEndsALongRecordingWithOneLineAndItsStatus) 
     // No keys: the ticker never ends, and the run would go on to the 900 s limit.
     const Stopped stopped =
         StopTool({"--until", "900", "--wav", out + ".wav", "--gif", old, "--trace", out + ".jsonl"},
-                 c.signal, [&] { return LargestTemporary(scratch.path()) > 100000; });
+                 {c.signal}, [&] { return LargestTemporary(scratch.path()) > 100000; });
     EXPECT_EQ(stopped.status, (ExitStatus{ExitStatus::Kind::Exited, 128 + c.signal, 0}))
         << c.name << ": " << stopped.status.Text();
     std::string said = "drelvanomira-capture: interrupted by ";
@@ -115,6 +119,34 @@ TEST(CaptureInterrupt, EachStopSignalEndsALongRecordingWithOneLineAndItsStatus) 
     EXPECT_EQ(stopped.said, said);
     EXPECT_EQ(Listing(scratch.path()), std::vector<std::string>{std::string(c.name) + ".gif"});
     EXPECT_EQ(ScratchDir::Read(old), "an older picture");
+  }
+}
+
+// A stop signal that comes again, or with another, while the tool is ending changes nothing: the
+// one taken first is reported, and is the status. Two different signals sent together may be
+// taken in either order (the system delivers the lower-numbered pending one first), so either
+// may be the one; the status and the line must agree. Many times over, as the second one's
+// moment varies.
+TEST(CaptureInterrupt, AnyLaterStopSignalChangesNothing) {
+  const struct {
+    int first, second;
+  } cases[] = {{SIGTERM, SIGTERM}, {SIGHUP, SIGHUP}, {SIGTERM, SIGINT}};
+  for (const auto& c : cases) {
+    for (int run = 0; run < 20; ++run) {
+      SCOPED_TRACE(hostcommon::SignalName(c.first) + "+" + hostcommon::SignalName(c.second) +
+                   " run " + std::to_string(run));
+      ScratchDir scratch("twice");
+      const std::string out = scratch.Path("sound.wav");
+      const Stopped stopped = StopTool({"--until", "900", "--wav", out}, {c.first, c.second},
+                                       [&] { return LargestTemporary(scratch.path()) > 0; });
+      const int taken = stopped.status.ShellCode() - 128;
+      EXPECT_TRUE(stopped.status.kind == ExitStatus::Kind::Exited &&
+                  (taken == c.first || taken == c.second))
+          << stopped.status.Text();
+      EXPECT_EQ(stopped.said, "drelvanomira-capture: interrupted by " +
+                                  hostcommon::SignalName(taken) + "; not written: " + out + "\n");
+      EXPECT_TRUE(Listing(scratch.path()).empty());
+    }
   }
 }
 
@@ -138,7 +170,7 @@ TEST(CaptureInterrupt, AStopWhileAPipeWaitsIsTheInterrupt) {
     ChildProcess* tool = nullptr;
     // The tool sleeps only while it waits on the pipe; the signal comes then.
     const Stopped stopped = StopTool(
-        {"--until", "900", c.option, fifo}, SIGINT,
+        {"--until", "900", c.option, fifo}, {SIGINT},
         [&] { return tool != nullptr && testing_support::ProcessState(tool->pid()) == 'S'; }, {},
         &tool);
     const std::string what =
@@ -180,7 +212,7 @@ TEST(CaptureInterrupt, SigintAtRandomMomentsLeavesTheOldFileOrTheWholeNewOne) {
     // The run undisturbed: what a finished run leaves, and how long it takes.
     const auto began = std::chrono::steady_clock::now();
     const Stopped whole = StopTool(
-        args, 0, [] { return false; }, env);
+        args, {0}, [] { return false; }, env);
     const auto took = std::chrono::steady_clock::now() - began;
     ASSERT_EQ(whole.status.ShellCode(), 0) << whole.said;
     const std::string finished = ScratchDir::Read(target);
@@ -195,7 +227,7 @@ TEST(CaptureInterrupt, SigintAtRandomMomentsLeavesTheOldFileOrTheWholeNewOne) {
       const auto at = std::chrono::microseconds(moment(random));
       const auto start = std::chrono::steady_clock::now();
       const Stopped s = StopTool(
-          args, SIGINT, [&] { return std::chrono::steady_clock::now() - start >= at; }, env);
+          args, {SIGINT}, [&] { return std::chrono::steady_clock::now() - start >= at; }, env);
       const std::string where = std::string(r.name) + " at " + std::to_string(at.count()) + " us";
       const std::vector<std::string> listing = Listing(work);
       if (s.status.ShellCode() == 0) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -25,13 +26,123 @@ class MachineTest : public ::testing::Test {
   Machine m{host};
 };
 
-TEST_F(MachineTest, DrawingCostsShowTimeButPresentsOnlyAtPolls) {
-  for (int i = 0; i < 2000; ++i) m.Point(static_cast<float>(i % 640), 10, 4);
-  EXPECT_GE(m.now(), 2000 * cost::kDrawCall);
-  EXPECT_TRUE(rec.presents.empty());
-  m.ReadClock();
-  ASSERT_EQ(rec.presents.size(), 1u);
-  EXPECT_EQ(rec.presents[0].number, 0);
+// Frames as a recorder sees them: each one's show time and what it shows, by a case's reading.
+struct Shown : headless::Recorder {
+  explicit Shown(std::function<int(const Frame&)> reading) : read(std::move(reading)) {}
+  void OnPresent(const Frame& frame) override {
+    times.push_back(frame.time);
+    values.push_back(read(frame));
+  }
+  std::function<int(const Frame&)> read;
+  std::vector<ShowTime> times;
+  std::vector<int> values;
+};
+
+// A stretch of calls of one fixed cost with no poll in it: frames keep being presented, each
+// the picture as the calls that had ended by its time left it, and no change waits longer than
+// one refresh.
+TEST(MachineStretch, ADrawingStretchWithNoPollPresentsItsPictureWithinEachRefresh) {
+  const ImageBuffer wholeScreenRow = [] {
+    ImageBuffer image;
+    image.width = kWidth;
+    image.height = 1;
+    image.pixels.assign(kWidth, 5);
+    return image;
+  }();
+  struct Case {
+    const char* what;
+    ShowTime cost;  // of one step
+    int steps;
+    std::function<void(Machine&, int)> step;
+    std::function<int(const Frame&)> read;  // what a frame shows ...
+    std::function<int(int)> expected;       // ... after this many steps
+  } cases[] = {
+      {"points along a row", cost::kDrawCall, 2000,
+       [](Machine& m, int i) { m.Point(static_cast<float>(i % kWidth), 10, 4); },
+       [](const Frame& f) {
+         int lit = 0;
+         for (int x = 0; x < kWidth; ++x) lit += f.pixels[10 * kWidth + x] == 4;
+         return lit;
+       },
+       [](int steps) { return std::min(steps, kWidth); }},
+      {"palette writes, as a blackout", cost::kPaletteWrite, 16,
+       [](Machine& m, int i) { m.SetPalette(i, static_cast<PaletteColor>(i + 1)); },
+       [](const Frame& f) {
+         int set = 0;
+         for (int a = 0; a < kAttributes; ++a) set += f.palette.Get(a) == PaletteColor(a + 1);
+         return set;
+       },
+       [](int steps) { return steps; }},
+      {"fills of the whole screen, whose cost is known only once painted",
+       cost::kDrawCall + cost::kPixel * kPixels, 24,
+       [](Machine& m, int i) { m.Fill(0, 0, static_cast<float>(1 + i % 2), 15); },
+       [](const Frame& f) { return static_cast<int>(f.pixels[kPixels - 1]); },
+       [](int steps) { return steps == 0 ? 0 : 1 + (steps - 1) % 2; }},
+      {"puts of one row, moving down", cost::kDrawCall + cost::kPixel * kWidth, 400,
+       [&wholeScreenRow](Machine& m, int i) {
+         m.Put(0, static_cast<float>(i), wholeScreenRow, PutMode::Copy);
+       },
+       [](const Frame& f) {
+         int rows = 0;
+         for (int y = 0; y < kHeight; ++y) rows += f.pixels[y * kWidth] == 5;
+         return rows;
+       },
+       [](int steps) { return steps; }},
+  };
+  for (const Case& c : cases) {
+    Shown shown(c.read);
+    headless::HeadlessHost host;
+    host.AddRecorder(shown);
+    Machine m{host};
+    m.Present();  // the blank screen at time 0; the stretch starts with it shown
+    for (int i = 0; i < c.steps; ++i) c.step(m, i);
+    const ShowTime end = m.now();
+    ASSERT_EQ(end, c.cost * c.steps) << c.what;  // presents cost nothing
+    // Frames keep coming through the stretch, at most one per refresh ...
+    ASSERT_GE(shown.times.size(), static_cast<std::size_t>(end / (kRefreshInterval + c.cost)))
+        << c.what;
+    for (std::size_t n = 0; n < shown.times.size(); ++n) {
+      // ... each showing the picture the steps ended by its time left ...
+      const ShowTime t = shown.times[n];
+      EXPECT_EQ(shown.values[n], c.expected(static_cast<int>(t / c.cost))) << c.what << " at " << t;
+      if (n == 0) continue;
+      EXPECT_GT(RefreshSlot(t), RefreshSlot(shown.times[n - 1])) << c.what << " at " << t;
+      // ... and none later than one refresh after the first change the frame before missed.
+      const ShowTime firstUnshown = (shown.times[n - 1] / c.cost + 1) * c.cost;
+      EXPECT_LE(t - firstUnshown, kRefreshInterval) << c.what << " at " << t;
+    }
+  }
+}
+
+// The flight's frame: drawn over many calls inside BeginFrame..EndFrame and shown by Present
+// only; a refresh that falls due meanwhile shows the picture from before the frame was begun.
+TEST(MachineStretch, AComposedFrameIsShownOnlyWholeAndAChangeBeforeItStillWithinARefresh) {
+  Shown shown([](const Frame& f) { return f.pixels[0] * 16 + f.pixels[10 * kWidth]; });
+  headless::HeadlessHost host;
+  host.AddRecorder(shown);
+  Machine m{host};
+  m.Present();
+  m.Point(0, 0, 3);  // a change before the frame: it must not wait for the frame's present
+  const ShowTime changed = m.now();
+  m.BeginFrame();
+  for (int i = 0; i < 2000; ++i) m.Point(static_cast<float>(i % kWidth), 10, 4);  // 40 ms
+  m.Present();
+  m.EndFrame();
+  ASSERT_EQ(shown.times.size(), 3u);
+  // The refresh that fell due in the frame shows the change before it and none of the frame.
+  EXPECT_LE(shown.times[1] - changed, kRefreshInterval);
+  EXPECT_EQ(shown.values[1], 3 * 16 + 0);
+  EXPECT_EQ(shown.values[2], 3 * 16 + 4);
+  EXPECT_EQ(shown.times[2], RefreshSlotStart(RefreshSlot(changed + 2000 * cost::kDrawCall) + 1));
+
+  // Once presented, nothing is held back: a frame drawn with no change before it is only
+  // shown whole, however long it takes.
+  m.BeginFrame();
+  for (int i = 0; i < 2000; ++i) m.Point(static_cast<float>(i % kWidth), 10, 6);
+  m.Present();
+  m.EndFrame();
+  ASSERT_EQ(shown.times.size(), 4u);
+  EXPECT_EQ(shown.values[3], 3 * 16 + 6);
 }
 
 TEST_F(MachineTest, PollsPresentAtMostOncePerRefreshAndOnlyWhenChanged) {

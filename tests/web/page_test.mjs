@@ -424,7 +424,14 @@ async function settingsCase(browser, server, capture) {
   await startShow(lt);
   await statsAre(lt, {paused: true, pausedBy: 'motion'});
   check((await lt.textContent('#status')).includes('mažiau judesio'), 'no reason given in Lithuanian');
-  check((await stats(lt)).presented <= 1, 'the show ran on while paused for reduced motion');
+  // Paused at the show's first turn: what it drew before that (the black and the still opening
+  // picture, shown as a display would) may be on screen, but nothing that moves, and no more.
+  const paused = await stats(lt);
+  const pausedAt = await lt.evaluate(() => window.drelvanomira.time);
+  check(pausedAt < 0.4, `the show ran on to ${pausedAt} s while paused for reduced motion`);
+  await lt.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  check((await stats(lt)).presented === paused.presented,
+      'the show drew on while paused for reduced motion');
   await lt.getByRole('button', {name: 'Groti'}).click();
   await statsAre(lt, {paused: false});
   await waitFor('opening after play', lt, openingProblems);
@@ -1029,7 +1036,8 @@ async function updateCase(browser, unused, folder) {
       await Promise.all([page.waitForEvent('load'), offer.getByRole('button').click()]);
       await statsAre(page, {state: 'ready'});
       check(await title() === 'DRELVANOMIRA II', `the reload shows "${await title()}"`);
-      const caches = await page.evaluate(() => caches.keys());
+      const caches = (await page.evaluate(() => caches.keys()))
+          .filter((name) => name.startsWith('drelvanomira-'));  // the builds' caches
       check(caches.length === 1 && caches[0] === 'drelvanomira-0123456789abcdef',
           `the caches after the update: ${caches.join(', ')}`);
     } finally {

@@ -62,7 +62,7 @@ const drelPage = (() => {
   // does not draw); otherwise they pace it.
   const speaker = drelSpeaker(stats, () => {
     if (!paused && performance.now() - lastFrame > 100) wakeAll();
-  });
+  }, () => fail('audio_worklet.js'));
 
   // Touch screens get on-screen keys (below): shown before the picture is first fitted (here), so
   // that it is sized once.
@@ -70,9 +70,13 @@ const drelPage = (() => {
 
   const picture = drelPicture(stats);
 
+  // Says `text` in the status line. The focus hint gives way to it, and hands the focus it had on
+  // to the picture rather than letting it drop to the page.
   function say(text) {
+    const hadFocus = document.activeElement === toPicture;
     statusLine.textContent = text;
     stats.message = text;
+    if (hadFocus && text) focusPicture();
   }
 
   // A line above the player that stays until the page is left (a setting passed over, a new
@@ -265,17 +269,19 @@ const drelPage = (() => {
     wakeAll();
   });
 
-  // Starts the sound (inside a gesture, as browsers require). The show never waits for it: the
-  // sound joins the show when its context runs.
+  // Starts the sound (inside a gesture, as browsers require); resolves when the worklet is there.
+  // The show does not wait for the context to run: the sound joins the show when it does.
   function startAudio() {
     return speaker.start();
   }
 
-  // ---- The start screen. While it is shown the player behind it is inert (out of the Tab
-  // order and the accessibility tree); its button starts the show.
+  // ---- The start screen. While it is shown everything behind it (the player, the captions, the
+  // timeline and the control bar) is inert: out of the Tab order and the accessibility tree. Only
+  // the notices above it stay in reach. Its button starts the show.
+  const behindStart = ['player', 'captions', 'timeline-row', 'controls'].map($);
   function showStart(shown) {
     start.hidden = !shown;
-    for (const part of [$('player'), $('controls')]) part.inert = shown;
+    for (const part of behindStart) part.inert = shown;
   }
 
   // Starts the show: from the start screen's click, the play button, or at once (autoplay).
@@ -284,18 +290,23 @@ const drelPage = (() => {
     event?.preventDefault();
     const resolve = startResolve;
     startResolve = null;
-    startAudio();  // the context is made inside the gesture, as browsers require
+    const audioReady = startAudio();  // the context is made inside the gesture, as browsers require
     showStart(false);
     focusPicture();
-    // The show starts at once, on the page's clock; the sound joins it when its context runs.
-    running = true;
-    stats.state = 'running';
-    if (matchMedia('(prefers-reduced-motion: reduce)').matches && !stats.presented)
-      setPaused(true, 'motion');
-    else if (document.visibilityState === 'hidden') setPaused(true, 'hidden');
-    else showControls();
-    showFocusHint();
-    resolve();
+    // The show starts once the worklet is there (a worklet that cannot load stops the page before
+    // anything plays), or after a short while without it. It does not wait for the audio clock to
+    // run: the sound joins the show when it does.
+    Promise.race([audioReady, new Promise((r) => setTimeout(r, 1500))]).then(() => {
+      if (failed) return;
+      running = true;
+      stats.state = 'running';
+      if (matchMedia('(prefers-reduced-motion: reduce)').matches && !stats.presented)
+        setPaused(true, 'motion');
+      else if (document.visibilityState === 'hidden') setPaused(true, 'hidden');
+      else showControls();
+      showFocusHint();
+      resolve();
+    });
   }
   start.addEventListener('click', begin);
 
@@ -305,6 +316,36 @@ const drelPage = (() => {
     startButton.hidden = true;
     showStart(true);
     start.style.cursor = 'default';
+  }
+
+  // The module or the worklet could not be fetched or compiled (`what` says which, and how): no
+  // show starts, and the start screen says so with a button that loads the page again. A page
+  // whose origin is opaque (an iframe sandboxed without allow-same-origin) cannot fetch its own
+  // files: it says what it needs instead, as loading it again would not help.
+  let failed = false;
+  function fail(what) {
+    if (failed) return;
+    failed = true;
+    startResolve = null;
+    const opaque = self.origin === 'null';
+    refuse(opaque ? words.needsOrigin : words.failed + what);
+    stats.state = 'failed';
+    if (opaque) return;
+    const retry = Object.assign(document.createElement('button'),
+        {type: 'button', id: 'retry', textContent: words.retry});
+    // The files kept for offline play may be what failed (a file cut short, kept): the service
+    // worker drops them first, and the page loads from the server.
+    retry.addEventListener('click', () => {
+      const worker = navigator.serviceWorker?.controller;
+      if (!worker) return location.reload();
+      navigator.serviceWorker.addEventListener('message', (event) => {
+        if (event.data === 'forgotten') location.reload();
+      });
+      worker.postMessage('forget');
+      setTimeout(() => location.reload(), 1000);  // a worker that does not answer
+    });
+    startText.append(' ', retry);
+    retry.focus();
   }
 
   const page = {
@@ -500,11 +541,25 @@ const drelPage = (() => {
       arguments: args,
       print: (text) => console.log(text),
       printErr: (text) => console.warn(text),
-      onAbort: (what) => refuse(words.failed + what),
+      onAbort: (what) => fail(String(what)),
+      // The page fetches and compiles the wasm itself, so that every way that can fail (a refused
+      // request, a status other than 200, a file cut short) ends in fail(), never in a rejection
+      // nobody hears. Compiled as it streams in where the server says what it is.
+      instantiateWasm(imports, receive) {
+        const kWasm = 'drelvanomira.wasm';
+        fetch(kWasm, {credentials: 'same-origin'}).then(async (response) => {
+          if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
+          const streams = response.headers.get('Content-Type') === 'application/wasm';
+          return streams ? WebAssembly.instantiateStreaming(response, imports) :
+              WebAssembly.instantiate(await response.arrayBuffer(), imports);
+        }).then(({instance, module}) => receive(instance, module),
+            (error) => fail(`${kWasm} (${error.message})`));
+        return {};
+      },
     };
     const script = document.createElement('script');
     script.src = 'drelvanomira.js';
-    script.onerror = () => refuse(words.failed + script.src);
+    script.onerror = () => fail('drelvanomira.js');
     document.body.append(script);
   }
   return page;

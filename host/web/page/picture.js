@@ -11,13 +11,16 @@ function drelPicture(stats) {
 
   // The picture's size in the stage: the largest whole scale of device pixels when it fills at
   // least three quarters of the largest size that fits, otherwise that largest size (to whole
-  // device pixels), sampled nearest-neighbour (image-rendering: pixelated).
+  // device pixels), sampled nearest-neighbour (image-rendering: pixelated). A stage with less
+  // room than the show's own 640x480 CSS pixels (a phone) always gets the largest size: there a
+  // quarter of the room is too much to give up (a 640x360 phone at two device pixels to the CSS
+  // pixel would keep 320x240 of its 312 rows' room).
   function fit() {
     const dpr = window.devicePixelRatio || 1;
     const room = Math.min(stage.clientWidth / kWidth, stage.clientHeight / kHeight);
     const whole = Math.floor(room * dpr);
     let scale;
-    if (whole >= 1 && whole / dpr >= 0.75 * room) {
+    if (room >= 1 && whole / dpr >= 0.75 * room) {
       scale = whole / dpr;
       stats.scale = `whole ${whole}`;
     } else {

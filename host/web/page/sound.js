@@ -9,8 +9,9 @@
 
 // Makes the speaker. `stats` is given what the worklet reports (and the context's state); `tick()`
 // is called at each report, which comes from the audio thread also where timers are slowed and
-// animation frames stop (a background tab).
-function drelSpeaker(stats, tick) {
+// animation frames stop (a background tab); `failed()` when the worklet's file could not be
+// fetched or compiled (a page that cannot load all its files does not play).
+function drelSpeaker(stats, tick, failed) {
   let audio = null;    // the AudioContext, once started
   let speaker = null;  // its AudioWorkletNode
   let gain = 1;        // asked before the worklet was there: given to it when it is made
@@ -27,7 +28,10 @@ function drelSpeaker(stats, tick) {
         if (!audio) {
           audio = new AudioContext({sampleRate: drelContract.sampleRate, latencyHint: 'interactive'});
           if (!audio.audioWorklet) throw new Error('AudioWorklet needs a secure origin');
-          await audio.audioWorklet.addModule('audio_worklet.js');
+          await audio.audioWorklet.addModule('audio_worklet.js').catch((error) => {
+            failed();
+            throw error;
+          });
           speaker = new AudioWorkletNode(audio, 'drelvanomira-speaker',
               {numberOfInputs: 0, numberOfOutputs: 1, outputChannelCount: [1]});
           speaker.port.onmessage = (event) => {

@@ -19,6 +19,10 @@ const drelWords = (() => {
       fileAfter: ', and open http://127.0.0.1:8000/',
       refused: 'A setting in the address is wrong: ',
       failed: 'The show could not load: ',
+      retry: 'Try again',
+      needsOrigin: 'The show could not load: it needs its own origin to fetch its files. ' +
+          'Embed it in an iframe whose sandbox allows scripts and the same origin ' +
+          '(sandbox="allow-scripts allow-same-origin"), or open it directly.',
       picture: 'Drelvanomira, the show: its keys work while it has the focus',
       toPicture: 'click the picture or press Enter on it',
       toPictureName: 'The show\'s keys: click the picture or press Enter on it',
@@ -44,6 +48,10 @@ const drelWords = (() => {
       fileAfter: ', ir atverkite http://127.0.0.1:8000/',
       refused: 'Netinkamas nustatymas adrese: ',
       failed: 'Nepavyko įkelti: ',
+      retry: 'Bandyti dar kartą',
+      needsOrigin: 'Nepavyko įkelti: pasirodymui reikia savo kilmės (origin), kad gautų savo ' +
+          'failus. Įterpkite jį į iframe, kurio sandbox leidžia scenarijus ir tą pačią kilmę ' +
+          '(sandbox="allow-scripts allow-same-origin"), arba atverkite tiesiogiai.',
       picture: 'Drelvanomira, pasirodymas: jo klavišai veikia, kai jis turi fokusą',
       toPicture: 'spustelėkite paveikslą arba paspauskite Enter ant jo',
       toPictureName: 'Pasirodymo klavišai: spustelėkite paveikslą arba paspauskite Enter ant jo',

@@ -33,6 +33,24 @@ TEST_F(PacerTest, TheFirstCallAnchorsWhateverTheShowTime) {
   EXPECT_EQ(pacer_.WallAt(Ms(5020)), start_ + Ms(20));
 }
 
+TEST_F(PacerTest, PacedFromAMomentItAnchorsOnTheMomentNotOnAnEarlierFrame) {
+  // The frame last shown before the moment 99 s came at 4 s: it is shown at once, and the show
+  // goes on from 99 s at its own pace, with no 95 s of sleep and no stall rebased.
+  for (const Nanos lateBy : {Ms(0), Ms(3)}) {
+    Pacer pacer(Ms(99'000));
+    EXPECT_EQ(pacer.SleepFor(Ms(4'067), start_), 0);
+    EXPECT_EQ(pacer.SleepFor(Ms(90'000), start_ + lateBy), 0);
+    EXPECT_EQ(pacer.SleepFor(Ms(99'000), start_ + lateBy), 0);
+    EXPECT_EQ(pacer.SleepFor(Ms(99'500), start_ + lateBy + Ms(100)), Ms(400) - lateBy);
+    EXPECT_EQ(pacer.WallAt(Ms(105'080)), start_ + Ms(6'080));
+    EXPECT_EQ(pacer.rebases(), 0);
+  }
+  // Its first call at or after the moment anchors there, as without one.
+  Pacer later(Ms(10'000));
+  EXPECT_EQ(later.SleepFor(Ms(10'500), start_), 0);
+  EXPECT_EQ(later.WallAt(Ms(10'520)), start_ + Ms(20));
+}
+
 TEST_F(PacerTest, AheadByNoMoreThanTheToleranceIsNotSlept) {
   pacer_.SleepFor(Ms(0), start_);
   EXPECT_EQ(pacer_.SleepFor(Pacer::kTolerance, start_), 0);

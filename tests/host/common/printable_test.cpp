@@ -23,4 +23,23 @@ TEST(Printable, EscapesControlCharactersAndKeepsTheRest) {
   for (const auto& c : cases) EXPECT_EQ(hostcommon::Printable(c.in), c.out) << c.out;
 }
 
+TEST(Shortened, CutsAValueOfMoreThan64CharactersTo48WithItsLength) {
+  const std::string ae = "\xc4\x97";  // one character of two bytes
+  std::string ae64, ae48;
+  for (int i = 0; i < 64; ++i) ae64 += ae;
+  for (int i = 0; i < 48; ++i) ae48 += ae;
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"", ""},
+      {std::string(64, 'x'), std::string(64, 'x')},
+      {std::string(65, 'x'), std::string(48, 'x') + "\xe2\x80\xa6 (65 characters)"},
+      {std::string(131072, '9'), std::string(48, '9') + "\xe2\x80\xa6 (131072 characters)"},
+      // Counted and cut by characters, never inside one.
+      {ae64, ae64},
+      {ae64 + "x", ae48 + "\xe2\x80\xa6 (65 characters)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(hostcommon::Shortened(c.in), c.out) << c.in.size();
+}
+
 }  // namespace

@@ -6,14 +6,19 @@
 
 namespace {
 
-TEST(StopSignals, AnInstalledSignalOnlySetsTheFlagAndIsRemembered) {
+TEST(StopSignals, TheFirstSignalIsRememberedAndLaterOnesAreHandledAndChangeNothing) {
   EXPECT_FALSE(hostcommon::StopRequested());
   EXPECT_EQ(hostcommon::StopSignal(), 0);
-  // A signal beyond today's set, as the set is a parameter; unhandled it would end the process.
-  hostcommon::InstallStopSignals({SIGHUP, SIGUSR1});
+  // Signals beyond today's set, as the set is a parameter; unhandled they would end the process.
+  hostcommon::InstallStopSignals({SIGUSR2, SIGUSR1});
   ASSERT_EQ(raise(SIGUSR1), 0);
   EXPECT_TRUE(hostcommon::StopRequested());
   EXPECT_EQ(hostcommon::StopSignal(), SIGUSR1);
+  // A handler that reset itself would let the second of a kind end the process here.
+  for (const int later : {SIGUSR1, SIGUSR2, SIGUSR1}) {
+    ASSERT_EQ(raise(later), 0);
+    EXPECT_EQ(hostcommon::StopSignal(), SIGUSR1);
+  }
 }
 
 }  // namespace

@@ -132,4 +132,17 @@ TEST(SubtitleStreams, OverlappingCaptionsBecomePiecesOfAtMostTwoLines) {
   for (const Case& c : cases) EXPECT_EQ(headless::OneAtATime(c.captions), c.pieces) << c.what;
 }
 
+// Readers sort cues by start and, of two that start together, put the one ending later first
+// (the W3C parser does; a strict reader keeps the file's order): the file is written in that
+// order, so that both read the same list.
+TEST(SubtitleFiles, CuesThatStartTogetherAreWrittenTheLongerFirst) {
+  const std::string vtt =
+      headless::WebVtt({{103, 4089, "short"}, {103, 4108, "long"}, {50, 60, "first"}});
+  const auto first = vtt.find("first");
+  const auto longer = vtt.find("long");
+  const auto shorter = vtt.find("short");
+  EXPECT_LT(first, longer) << vtt;
+  EXPECT_LT(longer, shorter) << vtt;
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -38,6 +39,11 @@ class TickerReader : public headless::Recorder {
     TickerRows rows;
     for (int i = 0; i < 4; ++i)
       rows[i] = opening_testing::ReadText(frame.pixels, 10 + 2 * i, 5, 70, 12);
+    // Frames of the picture drawn before the ticker's first step show its rows blank.
+    const bool blank = std::all_of(rows.begin(), rows.end(), [](const std::string& row) {
+      return row.find_first_not_of(' ') == std::string::npos;
+    });
+    if (steps.empty() && blank) return;
     if (steps.empty() || steps.back() != rows) steps.push_back(rows);
   }
   std::vector<TickerRows> steps;

@@ -120,6 +120,7 @@ TEST_F(SaucerStep, LeavesTheSkyAsItFoundItOnBothPathsOverAnyContent) {
 }
 
 TEST_F(SaucerStep, PresentsOneFrameAStepWithTheSaucerInIt) {
+  screen::Present();  // the sky is on the screen before the flight begins, as in the show
   for (int k = 0; k < 5; ++k) {
     const std::size_t before = m.rec.presents.size();
     Step(200.0f + 3.0f * static_cast<float>(k), 150, k < 3 ? 5.0f - static_cast<float>(k) : 2.0f);

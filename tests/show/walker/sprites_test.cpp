@@ -26,9 +26,20 @@ constexpr int kStrideTop = 185;
 constexpr int kUprightTop = 186;
 constexpr int kLeft = 200;
 
+// Counts the pixels of every presented frame that show a colour other than black.
+struct SeenPixels : headless::Recorder {
+  void OnPresent(const screen::Frame& frame) override {
+    for (std::uint8_t p : frame.pixels) seen += frame.palette.Get(p) != 0;
+    ++frames;
+  }
+  long seen = 0;
+  int frames = 0;
+};
+
 class WalkerSprites : public ::testing::Test {
  protected:
   void SetUp() override {
+    m.host.AddRecorder(seen);
     ResetShowState();
     screen::OpenScreen();
     BuildWalkerSprites();
@@ -47,6 +58,7 @@ class WalkerSprites : public ::testing::Test {
   }
 
   testing_support::ShowMachine m;
+  SeenPixels seen;
   float x0 = 200;
   float y0 = 200;
   float near = 7;
@@ -85,7 +97,9 @@ TEST_F(WalkerSprites, AreBuiltUnseenAndLeaveTheScreenClear) {
     for (int x = 0; x < screen::kWidth; ++x) ASSERT_EQ(m.at(x, y), 0) << x << "," << y;
   for (int attribute = 1; attribute <= 15; ++attribute)
     EXPECT_EQ(m.machine.palette().Get(attribute), 0) << attribute;
-  EXPECT_EQ(m.rec.presents.size(), 0u);  // nothing was shown while drawing
+  // The frames a long build presents show nothing but black.
+  EXPECT_GT(seen.frames, 0);
+  EXPECT_EQ(seen.seen, 0);
 }
 
 TEST_F(WalkerSprites, PlaceTheFeetOnRow32AndTheSnoutInColumn0) {
