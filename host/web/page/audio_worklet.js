@@ -3,10 +3,11 @@
 // 48 kHz (silence as a count of samples); they are kept in a ring by show-time sample, a later
 // piece over the same samples replacing them (a tone queued after its silence was sent). The page
 // also says, from time to time, which show-time sample is due at which frame of the audio clock;
-// the play position follows the audio clock from there, and jumps only when it is found more than
-// kDrift away (show time rebased after a stall, a pause ended): the sound then plays at show time
-// whatever the main thread is doing. Before the first such word it plays silence, so the sound
-// joins a running show at the show time it has reached. A sample due that it does not have is an
+// the play position follows the audio clock from there, and jumps only when a word that agrees
+// with the one before it finds it more than kDrift away (show time rebased after a stall, a pause
+// ended): the sound then plays at show time whatever the main thread is doing. Until two such
+// words agree it plays silence, so the sound joins a running show at the show time it has reached
+// once the audio clock keeps pace. A sample due that it does not have is an
 // underrun: played as silence and counted, as is a sample that arrives changed after it was
 // played. Every few blocks it ticks the page, which wakes the show even in a background tab.
 // Plays at any output rate (linear interpolation) though the page asks for 48 kHz. Held (the show
@@ -33,6 +34,7 @@ class Speaker extends AudioWorkletProcessor {
     this.known = 0;        // the first it does not hold yet
     this.position = null;  // the show-time sample playing now (fractional), once placed
     this.due = null;       // {sample, frame}: the page's latest word of the show time due
+    this.steady = false;   // whether that word agrees with the one before it
     this.step = kShowRate / sampleRate;
     this.blocks = 0;
     this.underruns = 0;
@@ -42,9 +44,9 @@ class Speaker extends AudioWorkletProcessor {
       const data = event.data;
       if ('hold' in data) {
         this.held = data.hold;
-        this.due = null;  // show time stands still while held: placed again by the next word
+        this.due = null;  // show time stands still while held: placed again once words agree
       }
-      else if ('due' in data) this.due = {sample: data.due, frame: data.frame};
+      else if ('due' in data) this.hear(data.due, data.frame);
       else this.receive(data);
     };
   }
@@ -82,10 +84,25 @@ class Speaker extends AudioWorkletProcessor {
     return this.has(n) ? this.ring[n & kRingMask] : 0;
   }
 
-  // Places the play position where the page's word of the due show time says it should be.
+  // The page's word that show-time sample `sample` is due at frame `frame` of the audio clock.
+  // It is steady when it agrees with the word before it (within kDrift): as the audio clock
+  // starts, or starts again, its frames may not keep pace with the page's clock yet (the output's
+  // first blocks come late or in a burst), and a word from then would place the sound wrong.
+  hear(sample, frame) {
+    const word = {sample, frame};
+    this.steady =
+        this.due !== null && Math.abs(this.targetOf(word) - this.targetOf(this.due)) <= kDrift;
+    this.due = word;
+  }
+  // Where the play position should be now by word `due`.
+  targetOf(due) {
+    return due.sample + (currentFrame - due.frame) * this.step - kLead;
+  }
+
+  // Places the play position where the page's latest steady word says it should be.
   place() {
-    if (!this.due) return;
-    const target = this.due.sample + (currentFrame - this.due.frame) * this.step - kLead;
+    if (!this.due || !this.steady) return;
+    const target = this.targetOf(this.due);
     if (this.position === null) {
       this.position = target;
     } else if (Math.abs(target - this.position) > kDrift) {
