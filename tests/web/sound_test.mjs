@@ -4,12 +4,12 @@
 // same seed, clock and keys, named in the page's address). The recording, aligned on the siren,
 // must hold the siren whole (its start and end within 1 ms of the WAV's, every 10 ms of it within
 // 1 ms of its place, correlation with the WAV at least 0.999), and the worklet must have counted
-// no underrun. The click-to-first-show-time and the figures are logged.
+// no underrun and made no jump. The click-to-first-show-time and the figures are logged.
 //
 // Usage: node sound_test.mjs --page DIR --chromium PATH --capture PATH
 // Exit status: 0 passed, 1 failed, 77 (skipped) when the page or PulseAudio is not there.
 import {execFileSync, spawn} from 'node:child_process';
-import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {chromium} from 'playwright-core';
@@ -94,12 +94,13 @@ function bestLag(a, b, from, to, around, reach) {
 // A PulseAudio daemon of the test's own with a 48 kHz mono null sink as its only sink.
 async function startPulse(dir) {
   const socket = join(dir, 'native');
-  // Its clients are offered 48 kHz, so that nothing is resampled on the way to the sink.
-  mkdirSync(join(dir, 'pulse'));
-  writeFileSync(join(dir, 'pulse', 'daemon.conf'),
-      'default-sample-rate = 48000\nalternate-sample-rate = 48000\ndefault-sample-channels = 1\n');
+  // Its clients are offered 48 kHz mono floats, so that nothing is resampled on the way to the
+  // sink: the daemon reads this configuration instead of the system's (PULSE_CONFIG).
+  const config = join(dir, 'daemon.conf');
+  writeFileSync(config, 'default-sample-format = float32le\ndefault-sample-rate = 48000\n' +
+      'alternate-sample-rate = 48000\ndefault-sample-channels = 1\n');
   const env = {...process.env, HOME: dir, PULSE_RUNTIME_PATH: dir, PULSE_STATE_PATH: dir,
-    XDG_CONFIG_HOME: dir, PULSE_SERVER: `unix:${socket}`};
+    XDG_CONFIG_HOME: dir, PULSE_CONFIG: config, PULSE_SERVER: `unix:${socket}`};
   const daemon = spawn('pulseaudio', ['-n', '--daemonize=no', '--exit-idle-time=-1',
     '--use-pid-file=no', '--system=false', '--disallow-exit',
     `--load=module-native-protocol-unix socket=${socket} auth-anonymous=1`,
@@ -209,6 +210,8 @@ async function main() {
     }
     check(match.score >= 0.999, `the siren correlates ${match.score} with the WAV (< 0.999)`);
     check(stats.underruns === 0, `the worklet counted ${stats.underruns} underruns`);
+    // A show that nothing stalls plays on the audio clock without a jump.
+    check(stats.resyncs === 0, `the worklet jumped ${stats.resyncs} times`);
   } finally {
     await browser?.close();
     await server.close();
