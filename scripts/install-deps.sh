@@ -6,7 +6,8 @@
 #          show lives in (the xscreensaver daemon, the openbox window manager, the weston
 #          compositor with its XWayland), the web page's tools and the manual pages' and
 #          validators' tools (the install test checks what it installs), ffmpeg for the video
-#          tests, and giflib and gifsicle, the GIF tests' two decoders
+#          tests, giflib and gifsicle, the GIF tests' two decoders, and PulseAudio with its tools
+#          (the page's sound is recorded from a null sink)
 #   web    the web page: emscripten and terser (which makes its scripts small), and Chromium with
 #          playwright-core (from npm) for its test
 #   fuzz   clang with its fuzzer and sanitizer runtime
@@ -24,6 +25,8 @@ TEST="libgtest-dev libgmock-dev xvfb xdotool x11-utils libgif-dev gifsicle xscre
 TEST="$TEST weston xwayland"
 # The page's tests run it in Firefox ESR and in WebKitGTK (WebKitWebDriver and its MiniBrowser) too.
 TEST="$TEST firefox-esr webkit2gtk-driver"
+# The page's sound test plays into PulseAudio's null sink and records it (parec).
+TEST="$TEST pulseaudio pulseaudio-utils"
 WEB="emscripten chromium terser"
 # Debian's nodejs and npm (Node 18 and npm 9 on Debian 12) run the page's test tools. A Node.js
 # with its own npm from elsewhere, when already there, is used as it is: Debian's npm could not

@@ -24,8 +24,14 @@ EM_ASYNC_JS(void, drel_sleep, (double ms), { await drelPage.sleep(ms); });
 EM_JS(void, drel_present, (const std::uint8_t* rgba, int top, int rows),
       { drelPage.present(HEAPU8.subarray(rgba, rgba + rows * 2560), top, rows); });
 EM_JS(void, drel_presented, (), { drelPage.presented(); });
-EM_JS(void, drel_sound, (const float* samples, int count, double first),
-      { drelPage.sound(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), first); });
+// `count` samples of show time from sample `first` on: those at `samples`, or silence when it is
+// null; `fresh` when they start the sound afresh (a new show, a moment gone to, a step).
+EM_JS(void, drel_sound, (const float* samples, int count, double first, int fresh), {
+  drelPage.sound(samples ? HEAPF32.subarray(samples >> 2, (samples >> 2) + count) : null, count,
+                 first, fresh > 0);
+});
+// The show-time sample due on the page's clock now.
+EM_JS(void, drel_sound_due, (double sample), { drelPage.soundDue(sample); });
 EM_JS(void, drel_show_ended, (), { drelPage.showEnded(); });
 EM_JS(void, drel_paused_itself, (), { drelPage.pausedByShow(); });
 EM_JS(void, drel_act, (const char* name, double seconds, int live),
@@ -68,8 +74,14 @@ void GoTo(Seek seek) {
   gPaused = false;
 }
 
-// Sound is handed over in pieces of at least this many samples (~5 ms), at most kMaxPiece.
-constexpr std::int64_t kMinPiece = 256;
+// The sound is handed over rendered ahead of show time: whenever less than kAheadLeast samples
+// are ahead, up to kAheadMost. A tone is queued at the show time it starts, so the samples after
+// the last tone are rendered as if nothing followed; a tone queued later renders them again.
+// Whatever the page's main thread is kept from running for less than this, the worklet has the
+// samples it plays.
+constexpr std::int64_t kAheadLeast = sound::kSampleRate * 3 / 10;
+constexpr std::int64_t kAheadMost = sound::kSampleRate / 2;
+// Rendered in pieces of at most this many samples.
 constexpr std::int64_t kMaxPiece = 4096;
 // A step runs at most this far for its frame (the show may be waiting for a key with a still
 // picture), then holds where it is.
@@ -96,7 +108,10 @@ void TellCue(const hostcommon::Cue& cue, bool begins) {
 static std::array<char, contract::kKeyBufferBytes> gKeyName{};
 
 WebHost::WebHost(ShowMemory memory, screen::ShowTime at)
-    : soundSent_(sound::SampleAt(at)), cues_(TellCue) {
+    : committed_(sound::SampleAt(at)),
+      aheadAt_(committed_),
+      soundSent_(committed_),
+      cues_(TellCue) {
   rgba_.resize(screen::kPixels);
   samples_.resize(kMaxPiece);
   // The keys typed before the moment are the replay's; those after it are typed here, in turn.
@@ -125,12 +140,10 @@ bool WebHost::Pace(screen::ShowTime now) {
     else
       pace_.Resume(page);
     const hostcommon::Pacer::Nanos sleep = pace_.SleepFor(now, page);
-    if (sleep <= 0 && !pace_.MustYield(page)) {
-      FeedSound(now, false);
-      return true;
-    }
+    const std::int64_t due = gPaused ? -1 : sound::SampleAt(page - pace_.WallAt(0));
+    FeedSound(now, due);
+    if (sleep <= 0 && !pace_.MustYield(page)) return true;
     // Asleep, the page draws, plays and takes key presses; it may wake the show early.
-    FeedSound(now, true);
     drel_sleep(static_cast<double>(sleep) / 1e6);
     pace_.Yielded(PageNanos());
     if (sleep <= 0) return true;
@@ -145,8 +158,13 @@ void WebHost::PauseItself() {
 
 void WebHost::EndStep(screen::ShowTime now) {
   stepping_ = false;
-  soundSent_ = std::max(soundSent_, sound::SampleAt(now));  // the step's sound is not played
-  pace_ = hostcommon::Pacer();                              // anchored afresh when play goes on
+  // The step's sound is not played: the sound starts afresh where it ended.
+  CommitSound(sound::SampleAt(now));
+  ahead_ = synth_;
+  aheadAt_ = soundSent_ = committed_;
+  redoFrom_ = -1;
+  soundFresh_ = true;
+  pace_ = hostcommon::Pacer();  // anchored afresh when play goes on
 }
 
 bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
@@ -205,20 +223,62 @@ void WebHost::PauseAfter(screen::ShowTime at) {
   pauseAfter_ = at;
 }
 
-void WebHost::FeedSound(screen::ShowTime now, bool flush) {
-  const std::int64_t upTo = sound::SampleAt(now);
-  if (upTo - soundSent_ < (flush ? 1 : kMinPiece)) return;
-  while (soundSent_ < upTo) {
-    const std::int64_t count = std::min(upTo - soundSent_, kMaxPiece);
+void WebHost::FeedSound(screen::ShowTime now, std::int64_t due) {
+  if (redoFrom_ >= 0 && redoFrom_ < soundSent_) {
+    // A tone starts within what was handed over: from its first sample on, again.
+    CommitSound(redoFrom_);
+    ahead_ = synth_;
+    aheadAt_ = committed_;
+    const std::int64_t end = soundSent_;
+    soundSent_ = committed_;
+    SendAhead(end);
+  }
+  redoFrom_ = -1;
+  const std::int64_t at = sound::SampleAt(now);
+  CommitSound(at);
+  if (soundSent_ < at + kAheadLeast) SendAhead(at + kAheadMost);
+  if (due >= 0) drel_sound_due(static_cast<double>(due));
+}
+
+void WebHost::CommitSound(std::int64_t n) {
+  while (committed_ < n) {
+    const std::int64_t count = std::min(n - committed_, kMaxPiece);
+    synth_.Render(committed_, std::span<float>(samples_.data(), static_cast<std::size_t>(count)));
+    committed_ += count;
+  }
+}
+
+void WebHost::SendAhead(std::int64_t to) {
+  while (soundSent_ < to) {
+    if (ahead_.SilentFrom(aheadAt_)) {
+      // Died away: silence up to `to`, not rendered (the synthesiser stays where it settled).
+      drel_sound(nullptr, static_cast<int>(to - soundSent_), static_cast<double>(soundSent_),
+                 soundFresh_ ? 1 : 0);
+      soundFresh_ = false;
+      soundSent_ = to;
+      return;
+    }
+    const std::int64_t count = std::min(to - aheadAt_, kMaxPiece);
     const std::span<float> piece(samples_.data(), static_cast<std::size_t>(count));
-    synth_.Render(soundSent_, piece);
-    drel_sound(piece.data(), static_cast<int>(count), static_cast<double>(soundSent_));
-    soundSent_ += count;
+    ahead_.Render(aheadAt_, piece);
+    const std::int64_t first = std::max(aheadAt_, soundSent_);
+    aheadAt_ += count;
+    if (aheadAt_ <= first) continue;  // rendered up to where the page's samples go on
+    drel_sound(piece.data() + (first - (aheadAt_ - count)), static_cast<int>(aheadAt_ - first),
+               static_cast<double>(first), soundFresh_ ? 1 : 0);
+    soundFresh_ = false;
+    soundSent_ = aheadAt_;
   }
 }
 
 void WebHost::PlayTone(const screen::ToneEvent& tone) {
   synth_.Add(tone);
+  const std::int64_t begin = sound::SampleAt(tone.start);
+  if (begin < soundSent_) {
+    if (redoFrom_ < 0 || begin < redoFrom_) redoFrom_ = begin;
+  } else {
+    ahead_.Add(tone);
+  }
   cues_.OnTone(tone);
 }
 

@@ -95,13 +95,26 @@ class WebHost final : public screen::Host {
   // A step has drawn its frame at `now`, or gone as far as a step goes.
   [[gnu::noinline]] void EndStep(screen::ShowTime now);
   [[gnu::noinline]] void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
-  // Renders the sound up to show time `now` and hands it to the page: at once when `flush`,
-  // otherwise only once a few milliseconds have gathered.
-  void FeedSound(screen::ShowTime now, bool flush);
+  // Keeps the page's sound rendered ahead of show time `now` (see kAheadLeast), rendering again
+  // from the first tone queued over samples already handed over; tells the page which show-time
+  // sample is due on its clock (`due`, or -1 when unknown) so that the worklet plays each sample
+  // at its time.
+  void FeedSound(screen::ShowTime now, std::int64_t due);
+  // Brings the synthesiser that follows show time exactly on to sample `n`.
+  void CommitSound(std::int64_t n);
+  // Renders `ahead_` from aheadAt_ on and hands the samples after those handed over to the page,
+  // up to `to`; a tone's tail is rendered until it has died away, and the silence after it handed
+  // over as such.
+  void SendAhead(std::int64_t to);
 
   hostcommon::Pacer pace_;  // against the page's clock
-  sound::ToneSynth synth_;
+  sound::ToneSynth synth_;  // rendered up to committed_, which show time has reached
+  std::int64_t committed_ = 0;
+  sound::ToneSynth ahead_;  // a copy of synth_ rendering ahead of it, up to aheadAt_
+  std::int64_t aheadAt_ = 0;
   std::int64_t soundSent_ = 0;  // the first sample not yet handed to the page
+  std::int64_t redoFrom_ = -1;  // the first sample a tone changed among those handed over
+  bool soundFresh_ = true;      // the next piece starts the sound afresh (a new show or moment)
   std::vector<float> samples_;
   std::vector<screen::KeyStroke> typed_;
   ShowMemory memory_;

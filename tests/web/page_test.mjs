@@ -205,8 +205,9 @@ async function checkResumesWithoutCatchUp(page, what, pausedAt) {
   const moved = await showSeconds(page) - pausedAt;
   check(moved > 0.05 && moved < 0.5, `${what}: show time moved ${moved} s in 0.2 s after it`);
   const s = await stats(page);
+  // The sound is handed over rendered ahead of show time, by at most half a second.
   const soundAhead = s.lastSoundEnd / 48000 - await showSeconds(page);
-  check(Math.abs(soundAhead) < 0.1, `${what}: the sound is ${soundAhead} s off show time`);
+  check(soundAhead > 0 && soundAhead < 0.6, `${what}: the sound is ${soundAhead} s off show time`);
 }
 
 async function showCase(browser, server) {

@@ -35,7 +35,7 @@ const drelPage = (() => {
   // What the page has done, for its test and for anyone curious (window.drelvanomira.stats).
   const stats = {
     state: 'loading', presented: 0, rowsUploaded: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0,
-    audio: 'off', underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
+    audio: 'off', audioSince: null, underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
     pausedBy: '', message: '', scale: '', typed: 0, notices: [],
   };
   let fpsCount = 0, fpsSince = performance.now();
@@ -269,10 +269,10 @@ const drelPage = (() => {
     wakeAll();
   });
 
-  // Starts the sound (inside a gesture, as browsers require); outside one (autoplay) the show does
-  // not wait for it.
+  // Starts the sound (inside a gesture, as browsers require); resolves when the worklet is there.
+  // The show does not wait for the context to run: the sound joins the show when it does.
   function startAudio() {
-    return speaker.start(() => !soundLocked);
+    return speaker.start();
   }
 
   // ---- The start screen. While it is shown everything behind it (the player, the captions, the
@@ -290,11 +290,13 @@ const drelPage = (() => {
     event?.preventDefault();
     const resolve = startResolve;
     startResolve = null;
-    const audioStarted = startAudio();  // created inside the gesture, as browsers require
+    const audioReady = startAudio();  // the context is made inside the gesture, as browsers require
     showStart(false);
     focusPicture();
-    // The show starts when the sound is ready, or after a short while without it.
-    Promise.race([audioStarted, new Promise((r) => setTimeout(r, 1500))]).then(() => {
+    // The show starts once the worklet is there (a worklet that cannot load stops the page before
+    // anything plays), or after a short while without it. It does not wait for the audio clock to
+    // run: the sound joins the show when it does.
+    Promise.race([audioReady, new Promise((r) => setTimeout(r, 1500))]).then(() => {
       if (failed) return;
       running = true;
       stats.state = 'running';
@@ -502,10 +504,15 @@ const drelPage = (() => {
       }
       emit('present');
     },
-    // Samples from show-time sample `first` on; copied, since the module's memory is reused.
-    sound(samples, first) {
-      stats.lastSoundEnd = first + samples.length;
-      if (speaker.feed(samples, first)) ++stats.soundPieces;
+    // `count` samples from show-time sample `first` on: `samples` (the module's memory), or
+    // silence when null; `fresh` when they start the sound afresh.
+    sound(samples, count, first, fresh) {
+      stats.lastSoundEnd = first + count;
+      if (speaker.feed(samples, count, first, fresh)) ++stats.soundPieces;
+    },
+    // The show-time sample due on the page's clock now.
+    soundDue(sample) {
+      speaker.due(sample);
     },
     // The running show's time in seconds at its last turn; -1 between shows.
     showSeconds() {

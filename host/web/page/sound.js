@@ -1,8 +1,10 @@
 // The page's speaker: an AudioContext at the show's sample rate and its audio worklet
-// (audio_worklet.js), which plays the pieces of samples the module renders at their show time.
-// The context is made at the first start (inside a gesture, as browsers require); without
-// AudioWorklet (an insecure origin) the show runs silent. Suspended, the audio thread stops; held,
-// the worklet keeps its place in the sound and plays on from there.
+// (audio_worklet.js), which plays the pieces of samples the module renders ahead at their show
+// time, placed by the page's word of which show-time sample is due at which frame of the audio
+// clock. The context is made at the first start (inside a gesture, as browsers require); the show
+// does not wait for it to run, and the sound joins the show when it does. Without AudioWorklet (an
+// insecure origin) the show runs silent. Suspended, the audio thread stops; held, the worklet
+// keeps its place in the sound and plays on from there.
 'use strict';
 
 // Makes the speaker. `stats` is given what the worklet reports (and the context's state); `tick()`
@@ -14,12 +16,14 @@ function drelSpeaker(stats, tick, failed) {
   let speaker = null;  // its AudioWorkletNode
   let gain = 1;        // asked before the worklet was there: given to it when it is made
   let held = false;
+  let dueSaid = -Infinity;  // when the worklet was last told the show time due (performance.now)
+  const kDueEvery = 200;    // how often it is told, in milliseconds
 
   return {
-    // Makes the context and the worklet at the first call, then resumes the context. Outside a
-    // gesture (autoplay) the context may not start yet: it waits for that only when `waitToRun()`
-    // says so once the worklet is there.
-    async start(waitToRun) {
+    // Makes the context and the worklet at the first call, then resumes the context; resolves
+    // when the worklet is there (the context may not run yet: outside a gesture, or a browser
+    // slow to start it).
+    async start() {
       try {
         if (!audio) {
           audio = new AudioContext({sampleRate: drelContract.sampleRate, latencyHint: 'interactive'});
@@ -41,8 +45,10 @@ function drelSpeaker(stats, tick, failed) {
           speaker.parameters.get('gain').value = gain;
           if (held) speaker.port.postMessage({hold: true});
         }
-        const resumed = audio.resume().then(() => { stats.audio = audio.state; });
-        if (waitToRun()) await resumed;
+        audio.resume().then(() => {
+          stats.audio = audio.state;
+          if (stats.audioSince === null) stats.audioSince = performance.now();
+        }, () => {});
       } catch (error) {
         console.warn('Drelvanomira plays without sound:', error.message);
         stats.audio = 'unavailable';
@@ -63,15 +69,26 @@ function drelSpeaker(stats, tick, failed) {
     // Holds the sound where it is, or plays on from there.
     hold(value) {
       held = value;
+      dueSaid = -Infinity;
       if (speaker) speaker.port.postMessage({hold: value});
     },
-    // Samples from show-time sample `first` on; copied, since the module's memory is reused.
-    // Says whether they went to the worklet.
-    feed(samples, first) {
+    // `count` samples from show-time sample `first` on (`samples`, or silence when null); copied,
+    // since the module's memory is reused. `fresh` starts the sound afresh. Says whether they went
+    // to the worklet.
+    feed(samples, count, first, fresh) {
       if (!speaker) return false;
-      const piece = new Float32Array(samples);
-      speaker.port.postMessage({first, samples: piece}, [piece.buffer]);
+      if (fresh) dueSaid = -Infinity;
+      const piece = samples ? new Float32Array(samples) : null;
+      speaker.port.postMessage({first, count, samples: piece, fresh}, piece ? [piece.buffer] : []);
       return true;
+    },
+    // Show-time sample `sample` is due now: told to the worklet with the audio clock's frame now,
+    // while the audio clock runs.
+    due(sample) {
+      const now = performance.now();
+      if (!speaker || audio.state !== 'running' || now - dueSaid < kDueEvery) return;
+      dueSaid = now;
+      speaker.port.postMessage({due: sample, frame: audio.currentTime * audio.sampleRate});
     },
   };
 }
