@@ -84,7 +84,8 @@ TEST(MachineStretch, ADrawingStretchWithNoPollPresentsItsPictureWithinEachRefres
        },
        [](const Frame& f) {
          int rows = 0;
-         for (int y = 0; y < kHeight; ++y) rows += f.pixels[y * kWidth] == 5;
+         for (int y = 0; y < kHeight; ++y)
+           rows += f.pixels[static_cast<std::size_t>(y) * kWidth] == 5;
          return rows;
        },
        [](int steps) { return steps; }},
@@ -117,7 +118,7 @@ TEST(MachineStretch, ADrawingStretchWithNoPollPresentsItsPictureWithinEachRefres
 // The flight's frame: drawn over many calls inside BeginFrame..EndFrame and shown by Present
 // only; a refresh that falls due meanwhile shows the picture from before the frame was begun.
 TEST(MachineStretch, AComposedFrameIsShownOnlyWholeAndAChangeBeforeItStillWithinARefresh) {
-  Shown shown([](const Frame& f) { return f.pixels[0] * 16 + f.pixels[10 * kWidth]; });
+  Shown shown([](const Frame& f) { return f.pixels[0] * 16 + f.pixels[std::size_t{10} * kWidth]; });
   headless::HeadlessHost host;
   host.AddRecorder(shown);
   Machine m{host};

@@ -64,7 +64,9 @@ TEST(SubtitleStreams, TheVideoCarriesEachLanguageAndGivesItsCuesBack) {
     probe += " -v error -select_streams s -show_entries";
     probe += " stream=codec_name:stream_tags=language:stream_disposition=default";
     probe.append(" -of csv=p=0 ").append(file);
-    EXPECT_EQ(testing_support::RunCommand(probe).output, codec + ",0,lit\n" + codec + ",1,eng\n");
+    std::string want = codec;
+    want.append(",0,lit\n").append(codec).append(",1,eng\n");
+    EXPECT_EQ(testing_support::RunCommand(probe).output, want);
     // The picture and the captions start together at 0.
     for (const char* stream : {"v:0", "s:0", "s:1"}) {
       std::string first = *ffprobe;
