@@ -154,7 +154,9 @@ struct ShowRun {
 // The play ends here too: destroyed out of main(), whose code asyncify instruments.
 [[gnu::noinline]] void Next(const webhost::PageOptions& options, std::unique_ptr<ShowRun> ended,
                             Course& course) {
-  const ShowRun& run = *ended;
+  ShowRun& run = *ended;
+  // Gone to its last moment or beyond, or paused there, the show stays on its last frame first.
+  run.host.HoldAtEnd();
   course.wait = false;
   course.memory = run.host.memory();
   if (webhost::TakeRestart()) {
