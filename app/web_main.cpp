@@ -156,7 +156,10 @@ struct ShowRun {
                             Course& course) {
   ShowRun& run = *ended;
   // Gone to its last moment or beyond, or paused there, the show stays on its last frame first.
-  run.host.HoldAtEnd();
+  if (!webhost::StopAsked()) {
+    run.replay.ShowEnded();
+    run.host.HoldAtEnd(run.machine->now());
+  }
   course.wait = false;
   course.memory = run.host.memory();
   if (webhost::TakeRestart()) {

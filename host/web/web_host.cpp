@@ -141,14 +141,14 @@ bool WebHost::Pace(screen::ShowTime now) {
 
 void WebHost::PauseItself(screen::ShowTime at) {
   pauseAfter_.reset();
-  heldAt_ = at;
+  heldAt_ = std::max(at, shown_);  // a show's first frame may come after the moment
   gPaused = true;
   drel_paused_itself();
 }
 
-void WebHost::HoldAtEnd() {
+void WebHost::HoldAtEnd(screen::ShowTime end) {
   if (StopAsked() || (!gPaused && !pauseAfter_)) return;
-  if (pauseAfter_) PauseItself(std::min(*pauseAfter_, now_));
+  if (pauseAfter_) PauseItself(std::min(*pauseAfter_, end));
   // Paused, the page's sleep ends only at a wake: play, a move, a restart or a step (which has
   // no frame to go on to here).
   while (gPaused && !StopAsked()) drel_sleep(0);

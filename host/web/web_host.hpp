@@ -73,10 +73,10 @@ class WebHost final : public screen::Host {
   // Paused, runs on unpaced until the next frame has been drawn, and holds there.
   void StepFrame() { stepping_ = true; }
 
-  // The show has ended by itself. Paused there, or with a moment still to pause at (a move to its
-  // last moment or beyond), it holds its last frame, paused, until play goes on, a move or a
+  // The show has ended by itself at `end`. Paused there, or with a moment still to pause at (a move
+  // to its last moment or beyond), it holds its last frame, paused, until play goes on, a move or a
   // restart is asked; otherwise it returns at once.
-  void HoldAtEnd();
+  void HoldAtEnd(screen::ShowTime end);
 
   // Show time at the last turn; that of the frame last drawn.
   screen::ShowTime now() const { return now_; }
