@@ -648,7 +648,7 @@ async function links(browser, server) {
   check(new URL(here).searchParams.has('at'), `the link to the moment has no moment: ${here}`);
   const frame = await canvasPicture(page);
   // Its future unknown (keys were typed), a move goes no further than the point played.
-  const played = await showSeconds(page);
+  const played = await page.evaluate(() => drelPage.knownSeconds());
   await page.evaluate(() => window.drelvanomira.seek(100));
   await page.waitForFunction(() => window.drelvanomira.stats.pausedBy === 'show');
   const went = await showSeconds(page);
@@ -1167,6 +1167,6 @@ async function main() {
 }
 
 main().then((status) => process.exit(status), (error) => {
-  console.error(`FAILED: ${error.stack}`);
+  console.error(`FAILED: ${error.message}`);
   process.exit(1);
 });
