@@ -154,7 +154,12 @@ struct ShowRun {
 // The play ends here too: destroyed out of main(), whose code asyncify instruments.
 [[gnu::noinline]] void Next(const webhost::PageOptions& options, std::unique_ptr<ShowRun> ended,
                             Course& course) {
-  const ShowRun& run = *ended;
+  ShowRun& run = *ended;
+  // Gone to its last moment or beyond, or paused there, the show stays on its last frame first.
+  if (!webhost::StopAsked()) {
+    run.replay.ShowEnded();
+    run.host.HoldAtEnd(run.machine->now());
+  }
   course.wait = false;
   course.memory = run.host.memory();
   if (webhost::TakeRestart()) {

@@ -72,6 +72,14 @@ screen::ShowTime MomentHost::QuietUntil(screen::ShowTime now) const {
   return std::max(quiet, now);
 }
 
+void MomentHost::ShowEnded() {
+  if (!arrived_) {
+    arrived_ = true;
+    keptOwed_ = keptNumber_ >= 0;
+  }
+  ShowKept();
+}
+
 void MomentHost::Present(const screen::Frame& frame) {
   // Every present follows a turn, so none at or after the moment comes before the hand-over.
   if (!arrived_) {

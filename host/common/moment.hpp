@@ -78,6 +78,10 @@ class MomentHost final : public screen::Host {
   void OnKey(const screen::KeyText& key, screen::ShowTime t) override;
   void OnText(const screen::TextCells& cells, screen::ShowTime t) override;
 
+  // The show has ended. Ended before the moment, the live host is given the last frame presented
+  // (the frame that stays on the screen at the moment and after), still owed to it.
+  void ShowEnded();
+
   screen::ShowTime at() const { return moment_.at; }
   // True once the live host has taken over.
   bool arrived() const { return arrived_; }

@@ -135,10 +135,12 @@ bool WebHost::Pace(screen::ShowTime now) {
     if (gRestart || gSeek) return false;
     if (stepping_) return true;  // a step runs unpaced
     const hostcommon::Pacer::Nanos page = PageNanos();
-    if (gPaused)
+    if (gPaused) {
       pace_.Pause(page);
-    else
+    } else {
       pace_.Resume(page);
+      heldAt_.reset();
+    }
     const hostcommon::Pacer::Nanos sleep = pace_.SleepFor(now, page);
     const std::int64_t due = gPaused ? -1 : sound::SampleAt(page - pace_.WallAt(0));
     FeedSound(now, due);
@@ -150,14 +152,24 @@ bool WebHost::Pace(screen::ShowTime now) {
   }
 }
 
-void WebHost::PauseItself() {
+void WebHost::PauseItself(screen::ShowTime at) {
   pauseAfter_.reset();
+  heldAt_ = std::max(at, shown_);  // a show's first frame may come after the moment
   gPaused = true;
   drel_paused_itself();
 }
 
+void WebHost::HoldAtEnd(screen::ShowTime end) {
+  if (StopAsked() || (!gPaused && !pauseAfter_)) return;
+  if (pauseAfter_) PauseItself(std::min(*pauseAfter_, end));
+  // Paused, the page's sleep ends only at a wake: play, a move, a restart or a step (which has
+  // no frame to go on to here).
+  while (gPaused && !StopAsked()) drel_sleep(0);
+}
+
 void WebHost::EndStep(screen::ShowTime now) {
   stepping_ = false;
+  heldAt_ = now;  // the step's frame
   // The step's sound is not played: the sound starts afresh where it ended.
   CommitSound(sound::SampleAt(now));
   ahead_ = synth_;
@@ -179,7 +191,7 @@ bool WebHost::Advance(screen::ShowTime now, screen::Keyboard& keyboard) {
     return true;
   }
   // Paused at a show time once its frame has been drawn.
-  if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself();
+  if (pauseAfter_ && now > *pauseAfter_ && haveFrame_) PauseItself(*pauseAfter_);
   if (stepping_ && (!gPaused || now - shown_ > kLongestStep)) EndStep(now);
   if (stepping_) {
     const hostcommon::Pacer::Nanos page = PageNanos();
@@ -290,7 +302,7 @@ void WebHost::Present(const screen::Frame& frame) {
   // A frame after the show time to pause at is owed, and drawn when play goes on: nothing sleeps
   // here, which keeps the drawing out of the code asyncify instruments.
   if (pauseAfter_ && frame.time > *pauseAfter_ && haveFrame_) {
-    PauseItself();
+    PauseItself(*pauseAfter_);
     if (!owedPixels_) owedPixels_ = std::make_unique<screen::Framebuffer>();
     *owedPixels_ = frame.pixels;
     owedPalette_ = frame.palette;
@@ -478,8 +490,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* drel_address() {
   return address.c_str();
 }
 
-// The running show's time in seconds at its last turn; -1 between shows.
+// The running show's time in seconds: where it paused itself, else at its last turn; -1
+// between shows.
 extern "C" EMSCRIPTEN_KEEPALIVE double drel_show_seconds() {
   const webhost::WebHost* host = webhost::WebHost::Running();
-  return host != nullptr ? screen::ToSeconds(host->now()) : webhost::contract::kSecondsBetweenShows;
+  return host != nullptr ? screen::ToSeconds(host->showTime())
+                         : webhost::contract::kSecondsBetweenShows;
 }

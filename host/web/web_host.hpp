@@ -73,8 +73,16 @@ class WebHost final : public screen::Host {
   // Paused, runs on unpaced until the next frame has been drawn, and holds there.
   void StepFrame() { stepping_ = true; }
 
+  // The show has ended by itself at `end`. Paused there, or with a moment still to pause at (a move
+  // to its last moment or beyond), it holds its last frame, paused, until play goes on, a move or a
+  // restart is asked; otherwise it returns at once.
+  void HoldAtEnd(screen::ShowTime end);
+
   // Show time at the last turn; that of the frame last drawn.
   screen::ShowTime now() const { return now_; }
+  // The show time the page shows: where the show paused itself (the moment gone to, though its
+  // last turn was already a little past it), else that of the last turn.
+  screen::ShowTime showTime() const { return heldAt_.value_or(now_); }
   screen::ShowTime shown() const { return shown_; }
   // What the next replay of this show takes on.
   const ShowMemory& memory() const { return memory_; }
@@ -86,8 +94,8 @@ class WebHost final : public screen::Host {
   // The pause, a restart and a move asked by the page at this turn: sleeps while paused or while
   // show time is ahead of the page's clock; false when the show must end.
   bool Pace(screen::ShowTime now);
-  // Pauses the show from here on (after `pauseAfter_`), telling the page.
-  void PauseItself();
+  // Pauses the show from here on (at `at`, the moment it was to pause after), telling the page.
+  void PauseItself(screen::ShowTime at);
   // Shows a frame in the canvas: the rows that changed.
   [[gnu::noinline]] void Draw(const screen::Frame& frame);
   // Draws the frame that came while pausing, now that play goes on (or a step).
@@ -121,6 +129,7 @@ class WebHost final : public screen::Host {
   std::vector<hostcommon::ScriptedKey> later_;  // typed before, due after the moment
   std::size_t nextLater_ = 0;
   std::optional<screen::ShowTime> pauseAfter_;
+  std::optional<screen::ShowTime> heldAt_;  // paused itself there, until play or a step goes on
   bool stepping_ = false;
   bool live_ = false;  // the show has reached its moment and plays here
   screen::ShowTime now_ = 0;

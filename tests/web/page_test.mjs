@@ -477,13 +477,34 @@ async function momentsCase(browser, server, capture) {
   };
   await page.mouse.click(box.x + box.width * 4.25 / length, box.y + box.height / 2);
   await arrived(4.25, 'a click on the timeline');
-  // Home: the first frame, at 0.1 s; two seconds on from there.
-  for (const [keys, want] of [[['Home'], 0.1], [['Shift+ArrowRight', 'Shift+ArrowRight'], 2.1]]) {
+  // Home: the first frame, just after 0 s (the show time reads that frame's, not the next
+  // turn's); two seconds on from there.
+  for (const [keys, want] of [[['Home'], 0.003], [['Shift+ArrowRight', 'Shift+ArrowRight'], 2]]) {
     for (const key of keys) await timeline.press(key);
     await arrived(want, keys.join(' '));
   }
   const name = await page.getByRole('slider', {name: 'Time'}).getAttribute('aria-valuetext');
-  check(name === '2.1 s, opening', `the timeline says "${name}"`);
+  check(name === '2.0 s, opening', `the timeline says "${name}"`);
+
+  // A drag shows the show under the pointer as it goes: moves as fast as the pointer gives them
+  // over most of the timeline draw at least 30 frames a second (the page's own frame count over
+  // the page's clock), and it ends on the frame where it is let go.
+  const kDragMoves = 300;
+  const y = box.y + box.height / 2, xAt = (t) => box.x + box.width * t / length;
+  await page.mouse.move(xAt(1), y);
+  await page.mouse.down();
+  const dragStart = await page.evaluate(() => [performance.now(), drelvanomira.stats.presented]);
+  for (let i = 1; i <= kDragMoves; ++i) {
+    await page.mouse.move(xAt(1 + 11 * i / kDragMoves), y);
+  }
+  const [dragMs, drawn] = await page.evaluate(([since, presented]) =>
+    [performance.now() - since, drelvanomira.stats.presented - presented], dragStart);
+  await page.mouse.up();
+  const fps = drawn * 1000 / dragMs;
+  console.log(`a drag: ${drawn} frames for ${kDragMoves} moves, ${fps.toFixed(1)} a second`);
+  check(fps >= 30,
+      `a drag drew ${drawn} frames for ${kDragMoves} moves, ${fps.toFixed(1)} a second`);
+  await arrived(12, 'a drag on the timeline');
 
   // Paused, "." draws exactly the next frame (the capture tool's at the show time it stops at)
   // and "," the one before again.
@@ -504,6 +525,29 @@ async function momentsCase(browser, server, capture) {
     const now = await canvasPicture(page);
     check(what === 'on' ? now !== before : now === before,
         `a step ${what} did not show the ${what === 'on' ? 'next' : 'same'} frame`);
+  }
+
+  // A move to the show's end or beyond, by the address and by the API from a paused moment,
+  // shows the last frame, paused there (not the show ended): the capture tool's last frame; play
+  // then ends the show.
+  for (const [how, query, seek] of [['at=40', 'at=40', null], ['seek(100)', 'at=4.25', 100]]) {
+    await page.goto(`${server.url}?${kMomentQuery}&${query}`);
+    await statsAre(page, {state: 'running', paused: true, pausedBy: 'show'});
+    if (seek !== null) {
+      await page.evaluate((t) => window.drelvanomira.seek(t), seek);
+      await page.waitForFunction(() => window.drelvanomira.act === 'end' &&
+          window.drelvanomira.stats.pausedBy === 'show');
+    }
+    await page.waitForTimeout(300);  // the show does not end by itself
+    const s = await stats(page);
+    const end = await showSeconds(page);
+    check(s.state === 'running' && s.paused && end > 14 && end < 16,
+        `${how}: the show is ${s.state}, paused ${s.paused}, at ${end} s`);
+    const last = await page.evaluate(() => drelPage.shownSeconds());
+    const differing = await pixelsDiffering(page, captureShot(capture, kMomentShow, last));
+    check(differing === 0, `${how}: ${differing} pixels differ from the last frame at ${last} s`);
+    await page.evaluate(() => window.drelvanomira.play());
+    await statsAre(page, {state: 'ended'});
   }
 
   // In attract mode the whole show is known: the timeline shows it to its end, and a move goes
@@ -612,7 +656,7 @@ async function links(browser, server) {
   check(new URL(here).searchParams.has('at'), `the link to the moment has no moment: ${here}`);
   const frame = await canvasPicture(page);
   // Its future unknown (keys were typed), a move goes no further than the point played.
-  const played = await showSeconds(page);
+  const played = await page.evaluate(() => drelPage.knownSeconds());
   await page.evaluate(() => window.drelvanomira.seek(100));
   await page.waitForFunction(() => window.drelvanomira.stats.pausedBy === 'show');
   const went = await showSeconds(page);
@@ -689,12 +733,35 @@ async function embeddedApiSteps(page, server, capture) {
       window.drelvanomira.stats.pausedBy === 'show');
   const differing = await pixelsDiffering(frame, captureShot(capture, kMomentShow, 4.25));
   check(differing === 0, `${differing} pixels differ after a seek by postMessage`);
+  // A burst of moves (a scrubbing embedder) replays the show a few times, not once a move, and
+  // settles at the last one's moment, its frame the capture tool's.
+  const kBurst = 10000;
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('Performance.enable');
+  const mainThread = async () =>
+    (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+  const [burstStart, seeksBefore] = [await mainThread(), (await frame.evaluate(() =>
+    window.drelvanomira.stats.seeks))];
+  await page.evaluate((n) => {
+    const show = document.querySelector('iframe').contentWindow;
+    for (let i = 0; i < n; ++i) show.postMessage({drelvanomira: 'seek', value: 1 + i % 1300 / 100}, '*');
+    show.postMessage({drelvanomira: 'seek', value: 2}, '*');
+  }, kBurst);
+  await frame.waitForFunction(() => Math.abs(window.drelvanomira.time - 2) < 1e-6 &&
+      window.drelvanomira.stats.pausedBy === 'show');
+  const replays = (await frame.evaluate(() => window.drelvanomira.stats.seeks)) - seeksBefore;
+  console.log(`${kBurst + 1} seek messages: ${replays} replays, ` +
+      `${((await mainThread()) - burstStart).toFixed(2)} s of main thread`);
+  check(replays <= 20, `${kBurst + 1} seek messages replayed the show ${replays} times`);
+  const afterBurst = await pixelsDiffering(frame, captureShot(capture, kMomentShow, 2));
+  check(afterBurst === 0, `${afterBurst} pixels differ after a burst of seeks`);
+
   await post({drelvanomira: 'volume', value: 30});
   await post({drelvanomira: 'mute', value: false});
   await post({drelvanomira: 'state'});
   await page.waitForFunction(() => got.some((m) => m.drelvanomira === 'state'));
   const answer = await page.evaluate(() => got.find((m) => m.drelvanomira === 'state'));
-  check(answer.act === 'flight' && Math.abs(answer.time - 4.25) < 0.05 && answer.paused &&
+  check(answer.act === 'opening' && Math.abs(answer.time - 2) < 1e-6 && answer.paused &&
         answer.volume === 30 && answer.muted === false, `the state: ${JSON.stringify(answer)}`);
 
   // Played on from just before the walk, the walk's act; from just before the end, the end and

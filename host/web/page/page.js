@@ -36,7 +36,7 @@ const drelPage = (() => {
   const stats = {
     state: 'loading', presented: 0, rowsUploaded: 0, fps: 0, soundPieces: 0, lastSoundEnd: 0,
     audio: 'off', audioSince: null, underruns: 0, resyncs: 0, gain: 1, workletGain: 1, held: false, paused: false,
-    pausedBy: '', message: '', scale: '', typed: 0, notices: [],
+    pausedBy: '', message: '', scale: '', typed: 0, notices: [], seeks: 0,
   };
   let fpsCount = 0, fpsSince = performance.now();
   // What happens, for the page's other scripts (captions, timeline, the embedding API): 'present'
@@ -174,7 +174,27 @@ const drelPage = (() => {
     else setPaused(!paused, 'user');
   }
 
+  // ---- Going to a moment: the move asked last and not yet handed to the module.
+  const kSeekLatestMs = 100;
+  let wantedSeek = null, seekFrame = 0, seekTimer = 0;
+  function dropSeek() {
+    cancelAnimationFrame(seekFrame);
+    clearTimeout(seekTimer);
+    seekFrame = seekTimer = 0;
+    wantedSeek = null;
+  }
+  // Hands the latest move over: the module replays the show there at its next turn, woken now.
+  function handOverSeek() {
+    const seconds = wantedSeek;
+    dropSeek();
+    if (seconds === null || !running) return;
+    ++stats.seeks;
+    Module._drel_seek(seconds, paused ? 0 : 1);
+    wakeAll();
+  }
+
   function restart() {
+    dropSeek();
     if (!running) {
       begin();
       return;
@@ -385,15 +405,22 @@ const drelPage = (() => {
     // Goes to show time `seconds` of the running show by replaying it with the keys typed so far
     // (the module keeps it within what is known); paused there when the show is paused.
     // While it goes there, a paused show is paused by 'seek'; there, by 'show'.
+    // Moves come together: each replaces the one not yet handed over, which goes to the module at
+    // the next animation frame, so a burst of them (a scrubbing embedder, a held key, a drag)
+    // replays the show once a frame, to the latest moment, and never once per move.
     seek(seconds) {
       if (!running || !window.Module?._drel_seek) return;
-      if (paused) setPaused(true, 'seek');
-      Module._drel_seek(seconds, paused ? 0 : 1);
-      wakeAll();
+      if (paused && pausedBy !== 'seek') setPaused(true, 'seek');
+      wantedSeek = seconds;
+      if (!seekFrame) {
+        seekFrame = requestAnimationFrame(handOverSeek);
+        seekTimer = setTimeout(handOverSeek, kSeekLatestMs);  // where frames do not come
+      }
     },
     // Paused, one drawn frame on (1) or back (-1).
     step(direction) {
       if (!running || !paused) return;
+      dropSeek();  // the step is the latest move
       if (direction < 0) setPaused(true, 'seek');  // a step back goes to a moment
       Module._drel_step(direction);
       wakeAll();
@@ -435,6 +462,7 @@ const drelPage = (() => {
     },
     showEnded() {
       running = false;
+      dropSeek();
       if (paused) setPaused(false, '');
       idleAudio();
       showControls();

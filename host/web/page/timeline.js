@@ -43,34 +43,68 @@
     return Math.max(end, furthest, showSeconds(), 0.001);
   }
 
+  // The drawing touches no layout: the marks are placed by transforms (composited) from the
+  // bar's width, which a ResizeObserver keeps; the text and attributes are written only when they
+  // change. While playing it draws a few times a second, the marks gliding between by a
+  // transition on the compositor; otherwise (paused, a move, an act) at the next frame.
+  const kPlayingDrawMs = 250;
+  let width = bar.clientWidth, lastDraw = -Infinity;
+  new ResizeObserver(([entry]) => {
+    width = entry.contentRect.width;
+    marksKey = '';
+    redraw();
+  }).observe(bar);
+  const written = new Map();  // what each text and attribute holds, to write only a change
+  function write(key, value, set) {
+    if (written.get(key) === value) return;
+    written.set(key, value);
+    set(value);
+  }
+  const place = (element, x) => write(element, `translateX(${x}px)`,
+      (v) => { element.style.transform = v; });
+  let marksKey = '';
+  function drawMarks(marks, length) {
+    const shown = [...marks].filter(([name, t]) => name !== 'opening' && t <= length);
+    const key = shown.map(([name, t]) => `${name}@${Math.round(t / length * width)}`).join(' ');
+    if (key === marksKey) return;
+    marksKey = key;
+    for (const mark of bar.querySelectorAll('.act')) mark.remove();
+    for (const [name, t] of shown) {
+      const mark = Object.assign(document.createElement('div'), {className: 'act'});
+      mark.style.transform = `translateX(${Math.round(t / length * width)}px)`;
+      mark.title = words[name] ?? name;
+      bar.append(mark);
+    }
+  }
+
   function draw() {
     drawing = 0;
+    lastDraw = performance.now();
     const now = here();
     const known = page.knownSeconds();
     if (known === Infinity) furthest = Math.max(furthest, target === null ? showSeconds() : 0);
     else if (known >= 0) furthest = known;
     const length = extent();
-    const percent = (t) => `${Math.min(100, t / length * 100)}%`;
-    played.style.width = percent(furthest);
-    nowMark.style.left = percent(now);
-    for (const mark of bar.querySelectorAll('.act')) mark.remove();
-    const marks = new Map(known === Infinity ? [...planned, ...acts] : acts);
-    for (const [name, t] of marks) {
-      if (name === 'opening' || t > length) continue;
-      const mark = Object.assign(document.createElement('div'), {className: 'act'});
-      mark.style.left = percent(t);
-      mark.title = words[name] ?? name;
-      bar.append(mark);
-    }
+    const share = (t) => Math.min(1, t / length);
+    write(played, `scaleX(${share(furthest)})`, (v) => { played.style.transform = v; });
+    place(nowMark, share(now) * width);
+    drawMarks(new Map(known === Infinity ? [...planned, ...acts] : acts), length);
     const shown = now.toFixed(1);
-    timeText.textContent = `${shown} / ${length.toFixed(1)} ${words.seconds}`;
-    bar.setAttribute('aria-valuemax', String(Math.round(length * 100) / 100));
-    bar.setAttribute('aria-valuenow', String(Math.round(now * 100) / 100));
+    write(timeText, `${shown} / ${length.toFixed(1)} ${words.seconds}`,
+        (v) => { timeText.textContent = v; });
+    write('max', String(Math.round(length * 100) / 100),
+        (v) => bar.setAttribute('aria-valuemax', v));
+    write('now', String(Math.round(now * 100) / 100), (v) => bar.setAttribute('aria-valuenow', v));
     const act = actAt(now);
-    bar.setAttribute('aria-valuetext',
-        `${shown} ${words.seconds}` + (act ? `, ${words[act] ?? act}` : ''));
+    write('text', `${shown} ${words.seconds}` + (act ? `, ${words[act] ?? act}` : ''),
+        (v) => bar.setAttribute('aria-valuetext', v));
   }
   const redraw = () => { drawing ||= requestAnimationFrame(draw); };
+  // Playing, the timeline follows a few times a second.
+  const playing = () => page.isRunning() && !page.isPaused() && target === null;
+  function showPlaying() {
+    bar.classList.toggle('playing', playing());
+  }
 
   // Goes to `seconds`, within the timeline.
   function go(seconds) {
@@ -78,6 +112,7 @@
     if (known < 0 || !page.isRunning()) return;
     target = Math.max(0, Math.min(seconds, known === Infinity ? Infinity : furthest));
     page.seek(target);
+    showPlaying();
     redraw();
   }
 
@@ -99,11 +134,16 @@
   page.hooks.addEventListener('present', () => {
     // A frame at or after the moment asked: the move has arrived.
     if (target !== null && showSeconds() >= target - 1e-6) target = null;
+    showPlaying();
+    if (!playing() || performance.now() - lastDraw >= kPlayingDrawMs) redraw();
+  });
+  page.hooks.addEventListener('paused', () => {
+    showPlaying();
     redraw();
   });
-  page.hooks.addEventListener('paused', redraw);
   page.hooks.addEventListener('ended', () => {
     target = null;
+    showPlaying();
     redraw();
   });
 
@@ -113,7 +153,8 @@
     const share = Math.max(0, Math.min(1, (event.clientX - box.left) / box.width));
     return Math.round(share * extent() * 100) / 100;
   };
-  let dragging = false, lastMove = 0;
+  // Every move is asked: the page hands the module only the latest, once a frame.
+  let dragging = false;
   bar.addEventListener('pointerdown', (event) => {
     if (event.button !== 0) return;
     dragging = true;
@@ -122,9 +163,7 @@
     go(secondsAt(event));
   });
   bar.addEventListener('pointermove', (event) => {
-    if (!dragging || event.timeStamp - lastMove < 100) return;
-    lastMove = event.timeStamp;
-    go(secondsAt(event));
+    if (dragging) go(secondsAt(event));
   });
   const release = (event) => {
     if (!dragging) return;
