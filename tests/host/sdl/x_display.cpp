@@ -54,10 +54,31 @@ bool ProcessOwns(Display* d, Window w, pid_t pid) {
   return owns;
 }
 
+// The window's title as a window manager reads it: _NET_WM_NAME (UTF-8) where it is set, else
+// WM_NAME decoded from its own type (STRING or COMPOUND_TEXT) into UTF-8.
 bool Titled(Display* d, Window w, const std::string& title) {
-  char* name = nullptr;
-  const bool match = XFetchName(d, w, &name) != 0 && name != nullptr && title == name;
-  if (name) XFree(name);
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, w, netName, 0, 256, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data != nullptr) {
+    const bool match = title == std::string(reinterpret_cast<const char*>(data), count);
+    XFree(data);
+    return match;
+  }
+  XTextProperty property{};
+  if (XGetWMName(d, w, &property) == 0 || property.value == nullptr) return false;
+  char** list = nullptr;
+  int items = 0;
+  bool match = false;
+  if (Xutf8TextPropertyToTextList(d, &property, &list, &items) == Success && items > 0)
+    match = title == list[0];
+  if (list != nullptr) XFreeStringList(list);
+  XFree(property.value);
   return match;
 }
 
