@@ -271,10 +271,8 @@ int main(int argc, char** argv) {
   const bool attract = options->attract || screensaver;
   const hostcommon::ShowStart start{options->seed,
                                     options->clockStart.value_or(SecondsSinceMidnight())};
-  if (const int status =
-          Play(*options, foreignWindow, start, attract, options->loop || screensaver);
-      status != 0)
-    return status;
+  status = Play(*options, foreignWindow, start, attract, options->loop || screensaver);
+  if (status != 0) return status;
   if (const std::string fault = sdlhost::XFault(); !fault.empty()) {
     std::fprintf(stderr, "drelvanomira: %s\n", fault.c_str());
     return 1;
