@@ -181,6 +181,22 @@ std::pair<int, int> XClient::Size(WindowId window) {
   return {attributes.width, attributes.height};
 }
 
+WindowId XClient::ActiveWindow() {
+  Display* d = connection_->display;
+  const Atom active = XInternAtom(d, "_NET_ACTIVE_WINDOW", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  WindowId window = 0;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), active, 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) == Success &&
+      data != nullptr && format == 32 && count == 1)
+    window = *reinterpret_cast<unsigned long*>(data);
+  if (data) XFree(data);
+  return window;
+}
+
 void XClient::SendDelete(WindowId window) {
   XEvent event{};
   event.xclient.type = ClientMessage;

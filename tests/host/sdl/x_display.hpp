@@ -65,6 +65,9 @@ class XClient {
   void Map(WindowId window);
   // The window's current size; 0x0 when it is gone.
   std::pair<int, int> Size(WindowId window);
+  // The window the window manager says has the focus (the root's _NET_ACTIVE_WINDOW); 0 when
+  // none.
+  WindowId ActiveWindow();
   // The WM_DELETE_WINDOW message a window manager sends when the close button is pressed.
   void SendDelete(WindowId window);
   // A plain mapped window of this size at the screen's top-left corner, owned by the test (as a
