@@ -2,17 +2,22 @@
 """Exec to the first picture and to the first sound of the desktop player, in wall time.
 
 Each run starts a private Xvfb (black root, no window manager), then the player with SDL's disk
-audio driver writing into a FIFO and Esc typed at 0.1 s of show time; the time is taken just before the player is started. The first
-picture is the first poll of the screen (XGetImage of the whole root) that finds a pixel that is
-not black; the first sound the first sample read from the FIFO that is not zero. Prints the
-median and spread of each over the runs, for each player given.
+audio driver writing into a regular file and Esc typed at 0.1 s of show time; the time is taken
+just before the player is started. The first picture is the first poll of the screen (XGetImage
+of the whole root) that finds a pixel that is not black; the first sound the first poll of the
+sound file that finds a byte that is not zero in what it has grown by (the device plays 32-bit
+floats, so a sample that is not silence has one). The sound file is a regular file, not a FIFO:
+the disk driver opens its file anew each time the player opens the device (it is open only while
+there is sound), and writes at the device's own pace whether or not anything reads it.
+
+With --mute the players are run muted and only the first picture is taken. Without it each run
+takes both, sound on. Prints the median and spread of each over the runs, for each player given.
 
   bench/first_picture.py [--runs N] [--mute] PLAYER [PLAYER...]
 """
 import argparse
 import ctypes
 import os
-import select
 import statistics
 import subprocess
 import tempfile
@@ -33,6 +38,7 @@ W, H = 800, 600
 # Esc at 0.1 s of show time ends the opening with its siren, whose first tone is the first sound.
 KEYS = "0.1:Esc"
 Z_PIXMAP = 2
+BLACK = bytes(W * H * 4)
 
 
 def free_display():
@@ -42,20 +48,22 @@ def free_display():
     raise SystemExit("no free display number")
 
 
-def first_sound(fifo, start, result):
-    fd = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
-    deadline = start + 10
-    try:
-        while time.monotonic() < deadline:
-            ready, _, _ = select.select([fd], [], [], 0.05)
-            if not ready:
-                continue
-            data = os.read(fd, 65536)
-            if data and any(data):
-                result.append(time.monotonic() - start)
-                return
-    finally:
-        os.close(fd)
+def first_sound(path, start, stop, result):
+    offset = 0
+    while not stop.is_set() and time.monotonic() < start + 10:
+        try:
+            with open(path, "rb") as sound:
+                if os.fstat(sound.fileno()).st_size < offset:
+                    offset = 0  # opened anew by the device, which truncates it
+                sound.seek(offset)
+                data = sound.read()
+        except FileNotFoundError:
+            data = b""
+        if data.strip(b"\0"):
+            result.append(time.monotonic() - start)
+            return
+        offset += len(data)
+        time.sleep(0.0005)
 
 
 def run_once(player, mute):
@@ -67,17 +75,18 @@ def run_once(player, mute):
     display = x11.XOpenDisplay(f":{n}".encode())
     root = x11.XDefaultRootWindow(display)
     with tempfile.TemporaryDirectory() as folder:
-        fifo = os.path.join(folder, "sound")
-        os.mkfifo(fifo)
+        sound_file = os.path.join(folder, "sound")
         env = dict(os.environ, DISPLAY=f":{n}", SDL_AUDIODRIVER="disk",
-                   SDL_DISKAUDIOFILE=fifo)
+                   SDL_DISKAUDIOFILE=sound_file)
         env.pop("WAYLAND_DISPLAY", None)
         sound = []
         start = time.monotonic()
-        reader = None if mute else threading.Thread(target=first_sound, args=(fifo, start, sound))
+        stop = threading.Event()
+        reader = None if mute else threading.Thread(target=first_sound,
+                                                    args=(sound_file, start, stop, sound))
         if reader:
             reader.start()
-        show = subprocess.Popen([player, "--seed", "1", "--clock", "12:00:00"] +
+        show = subprocess.Popen([player, "--seed", "1", "--clock", "12:00:00", "--keys", KEYS] +
                                 (["--mute"] if mute else []), env=env,
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         picture = None
@@ -85,10 +94,12 @@ def run_once(player, mute):
             image = x11.XGetImage(display, root, 0, 0, W, H, 0xFFFFFF, Z_PIXMAP)
             if image:
                 data = ctypes.cast(image + 16, ctypes.POINTER(ctypes.c_void_p))[0]
-                if any(ctypes.string_at(data, W * H * 4)):
+                if ctypes.string_at(data, W * H * 4) != BLACK:
                     picture = time.monotonic() - start
                 x11.XFree(data)
                 x11.XFree(image)
+        if picture is None:
+            stop.set()
         if reader:
             reader.join()
         show.terminate()

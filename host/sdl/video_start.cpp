@@ -15,6 +15,7 @@
 #include "host/common/stop_signals.hpp"
 #include "host/sdl/bare_full_screen.hpp"
 #include "host/sdl/caption_strip.hpp"
+#include "host/sdl/compose_cache.hpp"
 #include "host/sdl/display_watch.hpp"
 #include "host/sdl/renderer_choice.hpp"
 #include "host/sdl/renderer_probe.hpp"
@@ -43,6 +44,8 @@ void SetHints(bool x11) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
   // Full screen stays full screen when another window takes the focus.
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Xlib's compiled Compose table kept between starts (compose_cache.hpp).
+  KeepComposeCache();
   // Wayland needs a session's runtime directory; without one libwayland prints a complaint of its
   // own before SDL moves on. Unless the user chose a driver, leave Wayland out then.
   // A window of another program is an X window.
