@@ -487,8 +487,8 @@ async function momentsCase(browser, server, capture) {
   check(name === '2.0 s, opening', `the timeline says "${name}"`);
 
   // A drag shows the show under the pointer as it goes: moves as fast as the pointer gives them
-  // over most of the timeline draw at least 30 frames a second (the page's own frame count over
-  // the page's clock), and it ends on the frame where it is let go.
+  // over most of the timeline each draw a frame, or at least 30 frames a second (the page's own
+  // frame count over the page's clock), and it ends on the frame where it is let go.
   const kDragMoves = 300;
   const y = box.y + box.height / 2, xAt = (t) => box.x + box.width * t / length;
   await page.mouse.move(xAt(1), y);
@@ -502,7 +502,10 @@ async function momentsCase(browser, server, capture) {
   await page.mouse.up();
   const fps = drawn * 1000 / dragMs;
   console.log(`a drag: ${drawn} frames for ${kDragMoves} moves, ${fps.toFixed(1)} a second`);
-  check(fps >= 30,
+  // Where the pointer moves slower than the page draws (a loaded machine), every move is a
+  // frame; where it moves faster, the page keeps 30 frames a second. A page that passes over
+  // moves (as one asking at most every 100 ms did, at 7 a second) does neither.
+  check(fps >= 30 || drawn >= 0.9 * kDragMoves,
       `a drag drew ${drawn} frames for ${kDragMoves} moves, ${fps.toFixed(1)} a second`);
   await arrived(12, 'a drag on the timeline');
 
