@@ -19,6 +19,7 @@
 #include "host/common/option_values.hpp"
 #include "host/common/show_sequence.hpp"
 #include "host/web/page_options.hpp"
+#include "host/web/page_seam.hpp"
 #include "host/web/web_host.hpp"
 #include "screen/machine.hpp"
 #include "show/run_show.hpp"

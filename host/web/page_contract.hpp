@@ -10,7 +10,7 @@
 
 #include "host/common/key_press.hpp"
 #include "host/sound/tone_synth.hpp"
-#include "host/web/web_host.hpp"
+#include "host/web/page_seam.hpp"
 #include "host/web/web_keys.hpp"
 #include "screen/types.hpp"
 

@@ -9,7 +9,8 @@
 // time become due; resumed, it goes on where it was. Paused, it can step one frame on, unpaced.
 // A restart or a move to another moment ends the show at its next turn (Advance is false). It
 // remembers the keys typed and how far the show has been played, which the next replay of the
-// same show takes on. The page's side is page/page.js.
+// same show takes on. The page's side is page/page.js; the module's side of the seam with it is
+// page_seam.hpp, and the sound it renders ahead sound_ahead.hpp.
 //
 // Captions: the host watches the show's words (host/common/cues.hpp) and hands each cue to the
 // page as it begins, at the frame that first shows it (a sound cue at its first tone), and as it
@@ -37,7 +38,7 @@
 #include "host/common/kept_frame.hpp"
 #include "host/common/key_script.hpp"
 #include "host/common/pacer.hpp"
-#include "host/sound/tone_synth.hpp"
+#include "host/web/sound_ahead.hpp"
 #include "screen/host.hpp"
 
 namespace webhost {
@@ -103,27 +104,9 @@ class WebHost final : public screen::Host {
   // A step has drawn its frame at `now`, or gone as far as a step goes.
   [[gnu::noinline]] void EndStep(screen::ShowTime now);
   [[gnu::noinline]] void TypeDue(screen::ShowTime now, screen::Keyboard& keyboard);
-  // Keeps the page's sound rendered ahead of show time `now` (see kAheadLeast), rendering again
-  // from the first tone queued over samples already handed over; tells the page which show-time
-  // sample is due on its clock (`due`, or -1 when unknown) so that the worklet plays each sample
-  // at its time.
-  void FeedSound(screen::ShowTime now, std::int64_t due);
-  // Brings the synthesiser that follows show time exactly on to sample `n`.
-  void CommitSound(std::int64_t n);
-  // Renders `ahead_` from aheadAt_ on and hands the samples after those handed over to the page,
-  // up to `to`; a tone's tail is rendered until it has died away, and the silence after it handed
-  // over as such.
-  void SendAhead(std::int64_t to);
 
   hostcommon::Pacer pace_;  // against the page's clock
-  sound::ToneSynth synth_;  // rendered up to committed_, which show time has reached
-  std::int64_t committed_ = 0;
-  sound::ToneSynth ahead_;  // a copy of synth_ rendering ahead of it, up to aheadAt_
-  std::int64_t aheadAt_ = 0;
-  std::int64_t soundSent_ = 0;  // the first sample not yet handed to the page
-  std::int64_t redoFrom_ = -1;  // the first sample a tone changed among those handed over
-  bool soundFresh_ = true;      // the next piece starts the sound afresh (a new show or moment)
-  std::vector<float> samples_;
+  SoundAhead sound_;        // the page's sound, rendered ahead of show time
   std::vector<screen::KeyStroke> typed_;
   ShowMemory memory_;
   std::vector<hostcommon::ScriptedKey> later_;  // typed before, due after the moment
@@ -161,35 +144,5 @@ class PlanHost final : public screen::Host {
  private:
   std::optional<screen::ShowTime> lastKey_;
 };
-
-// Waits (in the browser) until the page's start screen is clicked (the click starts the sound),
-// or, when the page plays at once (autoplay), until the page is ready.
-void WaitForStart();
-// Tells the page that the show has ended, so that it offers to play it again.
-void ShowEnded();
-// True once after the page asked for a restart (the show that was running has been stopped).
-bool TakeRestart();
-// A move the page asked for: to show time `at` of the same show, paused there unless `play`.
-struct Seek {
-  screen::ShowTime at = 0;
-  bool play = false;
-};
-// The move once after the page asked for one (the show that was running has been stopped).
-std::optional<Seek> TakeSeek();
-// True while a restart or a move waits for the running show to stop.
-bool StopAsked();
-// What the page's link to this show says: its option words, one a line, but its keys, and the
-// keys given in the address, which the link carries with those typed since.
-void SetShowAddress(std::string words, std::vector<hostcommon::ScriptedKey> keys);
-// How far the show may be gone to: past the point played only when its keys are all known.
-void SetFutureKnown(bool known);
-// The page's local time of day in seconds since midnight.
-double SecondsSinceMidnight();
-// The page's own settings: sound muted, its volume in per cent, and whether it starts at once.
-void TellSettings(bool mute, int volume, bool autoplay);
-// What the page's message area says: a bad setting (the show cannot start; `text` says why), or
-// the names of settings passed over, one a line: unknown ones, and ones given more than once.
-enum class Message { Refused = 1, Unknown = 2, Repeated = 3 };
-void ShowMessage(Message kind, std::string_view text);
 
 }  // namespace webhost
