@@ -47,6 +47,7 @@ void GifFramePlanner::Plan(const screen::Framebuffer& pixels, const screen::Pale
 void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels, const screen::Palette& palette,
                                   GifFramePlan& plan) {
   changedRows_.clear();
+  plan.unchanged = false;
   if (first_) {
     for (int y = 0; y < screen::kHeight; ++y) changedRows_.push_back(y);
     plan.left = plan.top = 0;
@@ -78,8 +79,10 @@ void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels, const scree
       bottom = y;
     }
   }
-  if (right < 0)
+  if (right < 0) {
     left = right = top = bottom = 0;  // nothing changed: one pixel that kept its colour
+    plan.unchanged = true;
+  }
   plan.left = left;
   plan.top = top;
   plan.width = right - left + 1;
@@ -167,7 +170,12 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
         if ((changedAttributes >> c & 1u) != 0) changedColours |= 1u << a;
       }
     }
-    plan.transparent = anyKept && changedColours != 0xffffu ? std::countr_one(changedColours) : -1;
+    // When every attribute's colour is one some changed pixel takes, the transparent symbol is
+    // one past the attributes (an index past the 16, a code bit wider at the start): the pixels
+    // that kept their colour are most of a frame like that, and runs of them make long strings.
+    if (anyKept)
+      plan.transparent =
+          changedColours != 0xffffu ? std::countr_one(changedColours) : screen::kAttributes;
   } else {
     for (int a = 0; a < screen::kAttributes; ++a)
       for (std::size_t i = plan.transparent >= 0 ? 1 : 0; i < size; ++i)

@@ -89,6 +89,8 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
 void GifWriter::AddFrame(int delayCs) {
   const Picture& held = *held_;
   planner_.Plan(held.pixels, held.palette, plan_);
+  // A frame that changes nothing shown lengthens the one before instead, where its delay can.
+  if (plan_.unchanged && file_.Lengthen(delayCs)) return;
   // The frame's codes, guessed from the codes a pixel of the frames so far took.
   const double pixels = static_cast<double>(plan_.pixels.size());
   const GifIndices indices =

@@ -8,7 +8,7 @@
 // its own when it is the global one, or the global one with its other colours added after it
 // (gif_file.hpp). A GIF colour table does not recolour earlier frames' pixels, so a palette
 // change re-stores every pixel whose colour it changed; a present that changes nothing shown
-// still gets a 1x1 frame.
+// lengthens the frame before it (a 1x1 frame that changes nothing where that delay is full).
 //
 // Delays follow show time in centiseconds without drift: a frame's delay is round(end cs) -
 // round(start cs), counted from the window's start, the last frame's ending with the window.

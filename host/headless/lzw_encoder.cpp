@@ -11,7 +11,6 @@ namespace {
 // the most a decoder must hold.
 constexpr unsigned kMaxCodes = 4095;
 constexpr int kMaxWidth = 12;
-constexpr int kSymbols = 16;
 // The branches one code's search may take where the dictionary goes on with more than one of
 // a pixel's symbols; past them it follows the preferred symbol. No path it follows is longer
 // than the string it finds, so a code costs at most one step per pixel it covers for each path
@@ -22,7 +21,7 @@ constexpr std::size_t kSubBlock = 255;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kSymbols, 0) {}
+LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kMaxSymbols, 0) {}
 
 // Follows the dictionary from `code` (the pixels from `from` to `at`) as far as the pixels allow,
 // branching where it goes on with more than one of a pixel's symbols, and keeps the longest
@@ -38,7 +37,7 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
       code = child;
       continue;
     }
-    std::uint16_t found[kSymbols];
+    std::uint16_t found[kMaxSymbols];
     int n = 0;
     if ((choices & preferredBit_) != 0 && next[preferred_] != 0) found[n++] = next[preferred_];
     for (unsigned left = choices & ~preferredBit_; left != 0; left &= left - 1) {

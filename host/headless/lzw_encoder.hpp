@@ -1,14 +1,14 @@
-// The GIF variant of LZW for images of at most 16 symbols a frame, where a pixel may be written
+// The GIF variant of LZW for images of at most 32 symbols a frame, where a pixel may be written
 // as any of several symbols that look the same (a pixel that keeps its colour may be the
 // transparent symbol or its colour).
 //
 // Each pixel comes as a set of acceptable symbols, a bit for each; each symbol is written as the
-// colour table index it is given (so 16 symbols may name indices anywhere in a table of 256).
+// colour table index it is given (so the symbols may name indices anywhere in a table of 256).
 // Every code is the longest string of the dictionary that the next pixels can be written as,
 // found by following every acceptable symbol where the dictionary goes on with more than one
 // (the preferred symbol first; a bounded number of branches per code, past which it follows the
-// preferred one). The dictionary is a table of 16 children per code (no hashing). When it is full
-// (4095 codes) it is kept as it is to the end of the image: no clear code but the first.
+// preferred one). The dictionary is a table of children per code, one per symbol (no hashing). When
+// it is full (4095 codes) it is kept as it is to the end of the image: no clear code but the first.
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,10 @@
 namespace headless {
 
 // The symbols a pixel may be written as, a bit for each (bit s: symbol s); never empty.
-using SymbolChoices = std::uint16_t;
+using SymbolChoices = std::uint32_t;
+// The most symbols a frame may have: a colour for each of the 16 attributes, and a transparent
+// symbol besides them where every attribute's colour is one some changed pixel takes.
+constexpr int kMaxSymbols = 32;
 
 class LzwEncoder {
  public:
