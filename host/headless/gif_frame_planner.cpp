@@ -10,6 +10,7 @@ namespace headless {
 namespace {
 
 constexpr int kPairs = screen::kAttributes * screen::kAttributes;
+static_assert(kPairs == kPixelValues, "a pixel's pair is the value the encoder looks it up by");
 
 // The set of attributes one screen row uses, a bit for each.
 unsigned AttributesIn(const std::uint8_t* row) {
@@ -93,21 +94,31 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
                              GifFramePlan& plan) {
   const auto& now = palette.colours();
   const auto& before = shownPalette_.colours();
-  // How many pixels of the rectangle are each pair, and whether that pair changed colour.
-  // (Four counts a pair, taken in turn, so that a run of one pair does not wait on itself.)
+  // Each pixel of the rectangle as its pair, which the encoder looks its symbols up by, and how
+  // many pixels are each pair. (Four counts a pair, taken in turn, so that a run of one pair
+  // does not wait on itself.)
+  plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);
+  std::uint8_t* out = plan.pixels.data();
   std::array<std::array<std::uint32_t, kPairs>, 4> counts{};
   for (int y = plan.top; y < plan.top + plan.height; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
     const std::uint8_t* row = pixels.data() + at;
     const std::uint8_t* was = shown_->data() + at;
     int x = plan.left;
-    for (; x + 4 <= plan.left + plan.width; x += 4) {
-      ++counts[0][Pair(row[x], was[x])];
-      ++counts[1][Pair(row[x + 1], was[x + 1])];
-      ++counts[2][Pair(row[x + 2], was[x + 2])];
-      ++counts[3][Pair(row[x + 3], was[x + 3])];
+    for (; x + 4 <= plan.left + plan.width; x += 4, out += 4) {
+      out[0] = static_cast<std::uint8_t>(Pair(row[x], was[x]));
+      out[1] = static_cast<std::uint8_t>(Pair(row[x + 1], was[x + 1]));
+      out[2] = static_cast<std::uint8_t>(Pair(row[x + 2], was[x + 2]));
+      out[3] = static_cast<std::uint8_t>(Pair(row[x + 3], was[x + 3]));
+      ++counts[0][out[0]];
+      ++counts[1][out[1]];
+      ++counts[2][out[2]];
+      ++counts[3][out[3]];
     }
-    for (; x < plan.left + plan.width; ++x) ++counts[0][Pair(row[x], was[x])];
+    for (; x < plan.left + plan.width; ++x, ++out) {
+      *out = static_cast<std::uint8_t>(Pair(row[x], was[x]));
+      ++counts[0][*out];
+    }
   }
   std::array<std::uint32_t, kPairs> count{};
   for (unsigned p = 0; p < kPairs; ++p)
@@ -183,20 +194,11 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   }
   const unsigned transparentBit = plan.transparent >= 0 ? 1u << plan.transparent : 0;
 
-  std::array<SymbolChoices, kPairs> choices{};
   plan.symbols = 0;
   for (unsigned p = 0; p < kPairs; ++p) {
-    choices[p] =
+    plan.choices[p] =
         static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
-    if (count[p] > 0) plan.symbols |= choices[p];
-  }
-  plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);
-  SymbolChoices* out = plan.pixels.data();
-  for (int y = plan.top; y < plan.top + plan.height; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
-    const std::uint8_t* row = pixels.data() + at;
-    const std::uint8_t* was = shown_->data() + at;
-    for (int x = plan.left; x < plan.left + plan.width; ++x) *out++ = choices[Pair(row[x], was[x])];
+    if (count[p] > 0) plan.symbols |= plan.choices[p];
   }
 }
 

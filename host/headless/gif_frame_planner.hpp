@@ -17,6 +17,7 @@
 // palette may be the file's global table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,7 +35,10 @@ struct GifFramePlan {
   std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4 or 8 entries
   int transparent = -1;                     // the transparent symbol (0 to 16); -1: none
   unsigned symbols = 0;                     // those any pixel may be written as, a bit each
-  std::vector<SymbolChoices> pixels;        // width x height, row by row
+  // width x height, row by row: each pixel as the pair of its attribute now (high four bits) and
+  // the one shown before it, which `choices` gives the symbols of.
+  std::vector<std::uint8_t> pixels;
+  std::array<SymbolChoices, kPixelValues> choices{};
 };
 
 class GifFramePlanner {

@@ -2,6 +2,7 @@
 #include "host/headless/lzw_encoder.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace headless {
@@ -29,7 +30,7 @@ LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kMaxSymbols, 0) {}
 void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best,
                         int& branches) {
   for (; at < count_; ++at) {
-    const unsigned choices = pixels_[at];
+    const unsigned choices = choices_[pixels_[at]];
     const std::uint16_t* next = &children_[std::size_t{code} << shift_];
     if ((choices & (choices - 1)) == 0) {
       const std::uint16_t child = next[std::countr_zero(choices)];
@@ -59,7 +60,7 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
 LzwEncoder::Match LzwEncoder::Longest(std::size_t at) {
   Match best;
   int branches = kBranchesPerCode;
-  const unsigned choices = pixels_[at];
+  const unsigned choices = choices_[pixels_[at]];
   if ((choices & preferredBit_) != 0) {
     first_ = static_cast<std::uint8_t>(preferred_);
     Extend(indices_[first_], at, at + 1, best, branches);
@@ -89,18 +90,23 @@ void LzwEncoder::Forget() {
   std::fill_n(children_.begin(), std::size_t{nextCode_} << shift_, 0);
 }
 
-void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
-                        int minCodeSize, int preferred, std::vector<std::uint8_t>& out) {
+void LzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count, const SymbolChoices* choices,
+                        const std::uint8_t* indices, int minCodeSize, int preferred,
+                        std::vector<std::uint8_t>& out) {
   preferred_ = static_cast<unsigned>(std::max(preferred, 0));
   preferredBit_ = 1u << preferred_;
   indices_ = indices;
   Forget();
   // A code's children take as many entries as the symbols any pixel may be, rounded up to a power
   // of two: the fewer, the more of the dictionary stays in the nearest cache.
+  std::array<bool, kPixelValues> seen{};
+  for (std::size_t i = 0; i < count; ++i) seen[pixels[i]] = true;
   unsigned symbols = 0;
-  for (std::size_t i = 0; i < count; ++i) symbols |= pixels[i];
+  for (std::size_t v = 0; v < kPixelValues; ++v)
+    if (seen[v]) symbols |= choices[v];
   shift_ = std::countr_zero(std::bit_ceil(std::max<unsigned>(1, std::bit_width(symbols))));
   pixels_ = pixels;
+  choices_ = choices;
   count_ = count;
   const unsigned clear = 1u << minCodeSize, end = clear + 1;
   nextCode_ = end + 1;
@@ -130,7 +136,8 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
       const auto made = static_cast<std::uint16_t>(nextCode_++);
       children_[(std::size_t{current.code} << shift_) + next.first] = made;
       const std::size_t after = at + next.length;
-      if (next.code == current.code && after < count && (pixels_[after] >> next.first & 1u) != 0) {
+      if (next.code == current.code && after < count &&
+          (choices_[pixels_[after]] >> next.first & 1u) != 0) {
         next.code = made;
         ++next.length;
       }
