@@ -194,11 +194,14 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   }
   const unsigned transparentBit = plan.transparent >= 0 ? 1u << plan.transparent : 0;
 
+  // Pairs no pixel is take no symbol: the encoder lays its dictionary out for those named.
   plan.symbols = 0;
   for (unsigned p = 0; p < kPairs; ++p) {
     plan.choices[p] =
-        static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
-    if (count[p] > 0) plan.symbols |= plan.choices[p];
+        count[p] == 0
+            ? 0
+            : static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
+    plan.symbols |= plan.choices[p];
   }
 }
 

@@ -46,8 +46,7 @@ std::int64_t GifWriter::Centis(screen::ShowTime t) const {
 void GifWriter::OnPresent(const screen::Frame& frame) {
   if (fd_ < 0) return;
   if (frame.time < window_.from) {
-    before_->pixels = frame.pixels;
-    before_->palette = frame.palette;
+    before_->Take(frame);
     return;
   }
   if (window_.until && frame.time >= *window_.until) return;
@@ -60,8 +59,21 @@ void GifWriter::OnPresent(const screen::Frame& frame) {
     WriteHeld(cs);
     heldStartCs_ = cs;
   }
-  held_->pixels = frame.pixels;
-  held_->palette = frame.palette;
+  held_->Take(frame);
+}
+
+void GifWriter::Picture::Take(const screen::Frame& frame) {
+  palette = frame.palette;
+  if (!taken) {
+    pixels = frame.pixels;
+    taken = true;
+    return;
+  }
+  frame.changed.ForEachRun([&](int top, int bottom) {
+    const auto at = static_cast<std::ptrdiff_t>(top) * screen::kWidth;
+    std::memcpy(pixels.data() + at, frame.pixels.data() + at,
+                static_cast<std::size_t>(bottom - top) * screen::kWidth);
+  });
 }
 
 void GifWriter::OnEnd(screen::ShowTime t) {

@@ -62,6 +62,11 @@ class GifWriter : public Recorder {
   struct Picture {
     screen::Framebuffer pixels{};
     screen::Palette palette;
+    bool taken = false;  // it holds a present: the next one need only copy the rows it changed
+
+    // Takes the picture `frame` shows: the rows it says were drawn since the last present, which
+    // this picture is, or all of them at first.
+    void Take(const screen::Frame& frame);
   };
 
   std::int64_t Centis(screen::ShowTime t) const;

@@ -2,7 +2,6 @@
 #include "host/headless/lzw_encoder.hpp"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 
 namespace headless {
@@ -99,11 +98,8 @@ void LzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count, const Sym
   Forget();
   // A code's children take as many entries as the symbols any pixel may be, rounded up to a power
   // of two: the fewer, the more of the dictionary stays in the nearest cache.
-  std::array<bool, kPixelValues> seen{};
-  for (std::size_t i = 0; i < count; ++i) seen[pixels[i]] = true;
   unsigned symbols = 0;
-  for (std::size_t v = 0; v < kPixelValues; ++v)
-    if (seen[v]) symbols |= choices[v];
+  for (std::size_t v = 0; v < kPixelValues; ++v) symbols |= choices[v];
   shift_ = std::countr_zero(std::bit_ceil(std::max<unsigned>(1, std::bit_width(symbols))));
   pixels_ = pixels;
   choices_ = choices;

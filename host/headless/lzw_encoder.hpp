@@ -33,7 +33,9 @@ class LzwEncoder {
 
   // Appends the image data of `count` pixels to `out`: the minimum code size byte (2 to 8), the
   // codes in sub-blocks of up to 255 bytes, and the empty block that ends them. A pixel of value
-  // v may be any symbol of `choices[v]` (kPixelValues entries). Symbol s is written as index
+  // v may be any symbol of `choices[v]` (kPixelValues entries; those of values no pixel takes are
+  // best left empty, as the dictionary is laid out for every symbol the table names). Symbol s is
+  // written as index
   // `indices[s]`, which must be below 2^minCodeSize for every symbol a pixel may be; `preferred`
   // is the symbol tried first (the transparent one).
   void Encode(const std::uint8_t* pixels, std::size_t count, const SymbolChoices* choices,
