@@ -86,14 +86,18 @@ struct Image {
 
 Image Valued(const std::vector<SymbolChoices>& sets) {
   Image image;
-  std::size_t values = 0;
+  const auto first = image.choices.begin();
+  auto end = first;  // past the sets given values so far
   for (const SymbolChoices set : sets) {
-    const auto known = std::find(image.choices.begin(), image.choices.begin() + values, set);
-    if (known == image.choices.begin() + values) {
-      if (values == kPixelValues) ADD_FAILURE() << "more than 256 sets of choices";
-      image.choices[values++] = set;
+    const auto known = std::find(first, end, set);
+    if (known == end) {
+      if (end == image.choices.end()) {
+        ADD_FAILURE() << "more than 256 sets of choices";
+        return image;
+      }
+      *end++ = set;
     }
-    image.pixels.push_back(static_cast<std::uint8_t>(known - image.choices.begin()));
+    image.pixels.push_back(static_cast<std::uint8_t>(known - first));
   }
   return image;
 }
