@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <bitset>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +21,7 @@ constexpr std::uint8_t kDoNotDispose = 1 << 2, kHasTransparent = 1;
 constexpr std::uint8_t kHasTable = 0x80;
 constexpr std::uint8_t kEightBitColour = 7 << 4;  // the colour resolution field: 8 bits
 constexpr std::size_t kFlushAt = 1 << 16;
+constexpr int kMaxDelayCs = 65535;  // a GIF delay is 16 bits
 
 }  // namespace
 
@@ -84,7 +86,6 @@ unsigned SizeField(std::size_t n) {
 }
 
 constexpr std::size_t kMaxColours = GifColours::kMaxColours;
-constexpr double kPaletteTableBits = 16 * 24;  // a local table of 16 colours
 
 int MinCodeSize(unsigned highestIndex) {
   return std::max(2, static_cast<int>(std::bit_width(highestIndex)));
@@ -119,7 +120,9 @@ void GifFile::Begin(int fd, GifColours colours) {
     colours_.added.resize(kMaxColours - screen::kAttributes);
   table_ = ColoursOf(colours_.base);
   table_.insert(table_.end(), colours_.added.begin(), colours_.added.end());
-  table_.resize(std::bit_ceil(table_.size()), 0);
+  // One entry past the colours: a free index for the transparent symbol of frames that take
+  // every colour of their palette.
+  table_.resize(std::bit_ceil(table_.size() + 1), 0);
 
   Output& out = *out_;
   static const char kSignature[] = "GIF89a";
@@ -166,15 +169,17 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
   if (plan.paletteTable) {
     if (palette == colours_.base) return own;  // the global table as it is
     paletteColours = ColoursOf(palette);
+    // A transparent symbol past the palette's colours takes an entry of a table twice as long.
+    if (plan.transparent >= screen::kAttributes) paletteColours.resize(2 * screen::kAttributes, 0);
     colours = &paletteColours;
-    ownBits += kPaletteTableBits;
+    ownBits += 24.0 * static_cast<double>(paletteColours.size());
   } else {
     ownBits += 24.0 * static_cast<double>(plan.table.size());
   }
   // The global table's indices: the first entry of each symbol's colour; the transparent
-  // symbol at the lowest index of the base that no other symbol takes.
+  // symbol at the lowest index that no other symbol takes.
   GifIndices global;
-  unsigned taken = 0;
+  std::bitset<kMaxColours> taken;
   bool held = true;
   for (unsigned left = plan.symbols; left != 0 && held; left &= left - 1) {
     const int symbol = std::countr_zero(left);
@@ -186,26 +191,45 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
       held = false;  // a colour the table lacks (or only its padding holds)
       break;
     }
-    if (index < screen::kAttributes) taken |= 1u << index;
+    taken.set(index);
     global.index[static_cast<std::size_t>(symbol)] = static_cast<std::uint8_t>(index);
   }
-  const int transparent = std::countr_one(taken);
+  std::size_t transparent = 0;
+  while (transparent < table_.size() && taken.test(transparent)) ++transparent;
   if (plan.transparent >= 0)
     global.index[static_cast<std::size_t>(plan.transparent)] =
         static_cast<std::uint8_t>(transparent);
   global.minCodeSize = MinCodeSize(highest(global));
-  const bool fits = held && (plan.transparent < 0 || transparent < screen::kAttributes);
+  const bool fits = held && (plan.transparent < 0 || transparent < table_.size());
   if (fits && CodeBits(global.minCodeSize, codes) <= ownBits) {
-    placed_.transparent = plan.transparent >= 0 ? transparent : -1;
+    placed_.transparent = plan.transparent >= 0 ? static_cast<int>(transparent) : -1;
     return global;
   }
   placed_.table = *colours;
   return own;
 }
 
-void GifFile::Add(int delayCs, const std::vector<std::uint8_t>& data) {
+void GifFile::Add(int delayCs, std::vector<std::uint8_t>& data) {
+  WritePending();
+  std::swap(pendingFrame_, placed_);
+  pendingDelayCs_ = delayCs;
+  pendingData_.swap(data);
+  pending_ = true;
+}
+
+bool GifFile::Lengthen(int delayCs) {
+  if (!pending_ || delayCs > kMaxDelayCs - pendingDelayCs_) return false;
+  pendingDelayCs_ += delayCs;
+  return true;
+}
+
+void GifFile::WritePending() {
+  if (!pending_) return;
+  pending_ = false;
   Output& out = *out_;
-  const Placed& f = placed_;
+  const Placed& f = pendingFrame_;
+  const int delayCs = pendingDelayCs_;
+  const std::vector<std::uint8_t>& data = pendingData_;
   out.Byte(kExtension);
   out.Byte(kGraphicControl);
   out.Byte(4);
@@ -234,6 +258,7 @@ bool GifFile::Ok(std::string& reason) const {
 }
 
 bool GifFile::End(std::string& reason) {
+  WritePending();
   out_->Byte(kTrailer);
   out_->Flush();
   return Ok(reason);

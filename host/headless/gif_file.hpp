@@ -28,7 +28,7 @@ struct GifColours {
 // Where a frame's symbols go: the index of each in the colour table, and the minimum code size
 // those indices need.
 struct GifIndices {
-  std::array<std::uint8_t, 16> index{};
+  std::array<std::uint8_t, kMaxSymbols> index{};
   int minCodeSize = 4;
 };
 
@@ -46,12 +46,18 @@ class GifFile {
   // codes it will take. A frame whose table is the base palette takes the global table as it
   // is; any other frame (a compact table, another palette) is mapped onto the global table when
   // it holds the frame's colours and that costs fewer bytes than a table of its own: the wider
-  // codes its higher indices need against the table.
+  // codes its higher indices need against the table. A transparent symbol past the palette's 16
+  // takes an index of the global table that no other symbol does (the table has one past its
+  // colours for it), or index 16 of a local table of 32.
   GifIndices Place(const GifFramePlan& plan, const screen::Palette& palette, double codes);
 
-  // Writes the frame just placed, shown for `delayCs` centiseconds, with its image data (see
-  // LzwEncoder::Encode).
-  void Add(int delayCs, const std::vector<std::uint8_t>& data);
+  // Adds the frame just placed, shown for `delayCs` centiseconds, with its image data (see
+  // LzwEncoder::Encode, which `data` is swapped with). The frame is written when the next one
+  // comes or the file ends, so that frames that change nothing can lengthen it instead.
+  void Add(int delayCs, std::vector<std::uint8_t>& data);
+  // Shows the last frame added `delayCs` longer, in place of a frame that changes nothing; false
+  // when there is none or its delay cannot hold that much more.
+  bool Lengthen(int delayCs);
 
   // Ends the file and writes out what is buffered; false with `reason` (the system's words)
   // when it could not all be written.
@@ -69,7 +75,14 @@ class GifFile {
     int left = 0, top = 0, width = 0, height = 0, transparent = -1;
     std::vector<screen::PaletteColor> table;  // its own table; empty: the global one
   };
+  void WritePending();
+
   Placed placed_;
+  // The frame added last, not yet written.
+  bool pending_ = false;
+  Placed pendingFrame_;
+  int pendingDelayCs_ = 0;
+  std::vector<std::uint8_t> pendingData_;
 };
 
 }  // namespace headless

@@ -10,6 +10,7 @@ namespace headless {
 namespace {
 
 constexpr int kPairs = screen::kAttributes * screen::kAttributes;
+static_assert(kPairs == kPixelValues, "a pixel's pair is the value the encoder looks it up by");
 
 // The set of attributes one screen row uses, a bit for each.
 unsigned AttributesIn(const std::uint8_t* row) {
@@ -47,6 +48,7 @@ void GifFramePlanner::Plan(const screen::Framebuffer& pixels, const screen::Pale
 void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels, const screen::Palette& palette,
                                   GifFramePlan& plan) {
   changedRows_.clear();
+  plan.unchanged = false;
   if (first_) {
     for (int y = 0; y < screen::kHeight; ++y) changedRows_.push_back(y);
     plan.left = plan.top = 0;
@@ -78,8 +80,10 @@ void GifFramePlanner::FindChanges(const screen::Framebuffer& pixels, const scree
       bottom = y;
     }
   }
-  if (right < 0)
+  if (right < 0) {
     left = right = top = bottom = 0;  // nothing changed: one pixel that kept its colour
+    plan.unchanged = true;
+  }
   plan.left = left;
   plan.top = top;
   plan.width = right - left + 1;
@@ -90,21 +94,31 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
                              GifFramePlan& plan) {
   const auto& now = palette.colours();
   const auto& before = shownPalette_.colours();
-  // How many pixels of the rectangle are each pair, and whether that pair changed colour.
-  // (Four counts a pair, taken in turn, so that a run of one pair does not wait on itself.)
+  // Each pixel of the rectangle as its pair, which the encoder looks its symbols up by, and how
+  // many pixels are each pair. (Four counts a pair, taken in turn, so that a run of one pair
+  // does not wait on itself.)
+  plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);
+  std::uint8_t* out = plan.pixels.data();
   std::array<std::array<std::uint32_t, kPairs>, 4> counts{};
   for (int y = plan.top; y < plan.top + plan.height; ++y) {
     const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
     const std::uint8_t* row = pixels.data() + at;
     const std::uint8_t* was = shown_->data() + at;
     int x = plan.left;
-    for (; x + 4 <= plan.left + plan.width; x += 4) {
-      ++counts[0][Pair(row[x], was[x])];
-      ++counts[1][Pair(row[x + 1], was[x + 1])];
-      ++counts[2][Pair(row[x + 2], was[x + 2])];
-      ++counts[3][Pair(row[x + 3], was[x + 3])];
+    for (; x + 4 <= plan.left + plan.width; x += 4, out += 4) {
+      out[0] = static_cast<std::uint8_t>(Pair(row[x], was[x]));
+      out[1] = static_cast<std::uint8_t>(Pair(row[x + 1], was[x + 1]));
+      out[2] = static_cast<std::uint8_t>(Pair(row[x + 2], was[x + 2]));
+      out[3] = static_cast<std::uint8_t>(Pair(row[x + 3], was[x + 3]));
+      ++counts[0][out[0]];
+      ++counts[1][out[1]];
+      ++counts[2][out[2]];
+      ++counts[3][out[3]];
     }
-    for (; x < plan.left + plan.width; ++x) ++counts[0][Pair(row[x], was[x])];
+    for (; x < plan.left + plan.width; ++x, ++out) {
+      *out = static_cast<std::uint8_t>(Pair(row[x], was[x]));
+      ++counts[0][*out];
+    }
   }
   std::array<std::uint32_t, kPairs> count{};
   for (unsigned p = 0; p < kPairs; ++p)
@@ -167,7 +181,12 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
         if ((changedAttributes >> c & 1u) != 0) changedColours |= 1u << a;
       }
     }
-    plan.transparent = anyKept && changedColours != 0xffffu ? std::countr_one(changedColours) : -1;
+    // When every attribute's colour is one some changed pixel takes, the transparent symbol is
+    // one past the attributes (an index past the 16, a code bit wider at the start): the pixels
+    // that kept their colour are most of a frame like that, and runs of them make long strings.
+    if (anyKept)
+      plan.transparent =
+          changedColours != 0xffffu ? std::countr_one(changedColours) : screen::kAttributes;
   } else {
     for (int a = 0; a < screen::kAttributes; ++a)
       for (std::size_t i = plan.transparent >= 0 ? 1 : 0; i < size; ++i)
@@ -175,20 +194,14 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
   }
   const unsigned transparentBit = plan.transparent >= 0 ? 1u << plan.transparent : 0;
 
-  std::array<SymbolChoices, kPairs> choices{};
+  // Pairs no pixel is take no symbol: the encoder lays its dictionary out for those named.
   plan.symbols = 0;
   for (unsigned p = 0; p < kPairs; ++p) {
-    choices[p] =
-        static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
-    if (count[p] > 0) plan.symbols |= choices[p];
-  }
-  plan.pixels.resize(static_cast<std::size_t>(plan.width) * plan.height);
-  SymbolChoices* out = plan.pixels.data();
-  for (int y = plan.top; y < plan.top + plan.height; ++y) {
-    const std::size_t at = static_cast<std::size_t>(y) * screen::kWidth;
-    const std::uint8_t* row = pixels.data() + at;
-    const std::uint8_t* was = shown_->data() + at;
-    for (int x = plan.left; x < plan.left + plan.width; ++x) *out++ = choices[Pair(row[x], was[x])];
+    plan.choices[p] =
+        count[p] == 0
+            ? 0
+            : static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
+    plan.symbols |= plan.choices[p];
   }
 }
 

@@ -13,9 +13,11 @@
 // the changed colours, in as few entries as a power of two allows, its spare entries holding the
 // colours of the most pixels that kept theirs (the others can only be transparent). When that
 // takes 16 entries the table is the palette itself, symbols being attributes, and the transparent
-// symbol an attribute whose colour no changed pixel has: a palette may be the file's global table.
+// symbol an attribute whose colour no changed pixel has, or symbol 16 when there is none: a
+// palette may be the file's global table.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -28,11 +30,15 @@ namespace headless {
 
 struct GifFramePlan {
   int left = 0, top = 0, width = 0, height = 0;
+  bool unchanged = false;  // no shown colour changed: the rectangle is one pixel that kept its own
   bool paletteTable = true;                 // the table is the frame's palette, 16 entries
   std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4 or 8 entries
-  int transparent = -1;                     // the transparent symbol; -1: none
+  int transparent = -1;                     // the transparent symbol (0 to 16); -1: none
   unsigned symbols = 0;                     // those any pixel may be written as, a bit each
-  std::vector<SymbolChoices> pixels;        // width x height, row by row
+  // width x height, row by row: each pixel as the pair of its attribute now (high four bits) and
+  // the one shown before it, which `choices` gives the symbols of.
+  std::vector<std::uint8_t> pixels;
+  std::array<SymbolChoices, kPixelValues> choices{};
 };
 
 class GifFramePlanner {

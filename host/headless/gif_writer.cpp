@@ -46,8 +46,7 @@ std::int64_t GifWriter::Centis(screen::ShowTime t) const {
 void GifWriter::OnPresent(const screen::Frame& frame) {
   if (fd_ < 0) return;
   if (frame.time < window_.from) {
-    before_->pixels = frame.pixels;
-    before_->palette = frame.palette;
+    before_->Take(frame);
     return;
   }
   if (window_.until && frame.time >= *window_.until) return;
@@ -60,8 +59,21 @@ void GifWriter::OnPresent(const screen::Frame& frame) {
     WriteHeld(cs);
     heldStartCs_ = cs;
   }
-  held_->pixels = frame.pixels;
-  held_->palette = frame.palette;
+  held_->Take(frame);
+}
+
+void GifWriter::Picture::Take(const screen::Frame& frame) {
+  palette = frame.palette;
+  if (!taken) {
+    pixels = frame.pixels;
+    taken = true;
+    return;
+  }
+  frame.changed.ForEachRun([&](int top, int bottom) {
+    const auto at = static_cast<std::ptrdiff_t>(top) * screen::kWidth;
+    std::memcpy(pixels.data() + at, frame.pixels.data() + at,
+                static_cast<std::size_t>(bottom - top) * screen::kWidth);
+  });
 }
 
 void GifWriter::OnEnd(screen::ShowTime t) {
@@ -89,13 +101,15 @@ void GifWriter::WriteHeld(std::int64_t endCs) {
 void GifWriter::AddFrame(int delayCs) {
   const Picture& held = *held_;
   planner_.Plan(held.pixels, held.palette, plan_);
+  // A frame that changes nothing shown lengthens the one before instead, where its delay can.
+  if (plan_.unchanged && file_.Lengthen(delayCs)) return;
   // The frame's codes, guessed from the codes a pixel of the frames so far took.
   const double pixels = static_cast<double>(plan_.pixels.size());
   const GifIndices indices =
       file_.Place(plan_, held.palette, pixels * (codes_ + 1) / (pixels_ + 8));
   data_.clear();
-  encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), indices.index.data(),
-                  indices.minCodeSize, plan_.transparent, data_);
+  encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), plan_.choices.data(),
+                  indices.index.data(), indices.minCodeSize, plan_.transparent, data_);
   file_.Add(delayCs, data_);
   codes_ += static_cast<double>(encoder_.codes());
   pixels_ += pixels;

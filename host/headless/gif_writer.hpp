@@ -8,7 +8,7 @@
 // its own when it is the global one, or the global one with its other colours added after it
 // (gif_file.hpp). A GIF colour table does not recolour earlier frames' pixels, so a palette
 // change re-stores every pixel whose colour it changed; a present that changes nothing shown
-// still gets a 1x1 frame.
+// lengthens the frame before it (a 1x1 frame that changes nothing where that delay is full).
 //
 // Delays follow show time in centiseconds without drift: a frame's delay is round(end cs) -
 // round(start cs), counted from the window's start, the last frame's ending with the window.
@@ -62,6 +62,11 @@ class GifWriter : public Recorder {
   struct Picture {
     screen::Framebuffer pixels{};
     screen::Palette palette;
+    bool taken = false;  // it holds a present: the next one need only copy the rows it changed
+
+    // Takes the picture `frame` shows: the rows it says were drawn since the last present, which
+    // this picture is, or all of them at first.
+    void Take(const screen::Frame& frame);
   };
 
   std::int64_t Centis(screen::ShowTime t) const;

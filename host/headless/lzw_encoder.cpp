@@ -11,7 +11,6 @@ namespace {
 // the most a decoder must hold.
 constexpr unsigned kMaxCodes = 4095;
 constexpr int kMaxWidth = 12;
-constexpr int kSymbols = 16;
 // The branches one code's search may take where the dictionary goes on with more than one of
 // a pixel's symbols; past them it follows the preferred symbol. No path it follows is longer
 // than the string it finds, so a code costs at most one step per pixel it covers for each path
@@ -22,7 +21,7 @@ constexpr std::size_t kSubBlock = 255;
 
 }  // namespace
 
-LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kSymbols, 0) {}
+LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kMaxSymbols, 0) {}
 
 // Follows the dictionary from `code` (the pixels from `from` to `at`) as far as the pixels allow,
 // branching where it goes on with more than one of a pixel's symbols, and keeps the longest
@@ -30,7 +29,7 @@ LzwEncoder::LzwEncoder() : children_(std::size_t{kMaxCodes} * kSymbols, 0) {}
 void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Match& best,
                         int& branches) {
   for (; at < count_; ++at) {
-    const unsigned choices = pixels_[at];
+    const unsigned choices = choices_[pixels_[at]];
     const std::uint16_t* next = &children_[std::size_t{code} << shift_];
     if ((choices & (choices - 1)) == 0) {
       const std::uint16_t child = next[std::countr_zero(choices)];
@@ -38,7 +37,7 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
       code = child;
       continue;
     }
-    std::uint16_t found[kSymbols];
+    std::uint16_t found[kMaxSymbols];
     int n = 0;
     if ((choices & preferredBit_) != 0 && next[preferred_] != 0) found[n++] = next[preferred_];
     for (unsigned left = choices & ~preferredBit_; left != 0; left &= left - 1) {
@@ -60,7 +59,7 @@ void LzwEncoder::Extend(std::uint16_t code, std::size_t from, std::size_t at, Ma
 LzwEncoder::Match LzwEncoder::Longest(std::size_t at) {
   Match best;
   int branches = kBranchesPerCode;
-  const unsigned choices = pixels_[at];
+  const unsigned choices = choices_[pixels_[at]];
   if ((choices & preferredBit_) != 0) {
     first_ = static_cast<std::uint8_t>(preferred_);
     Extend(indices_[first_], at, at + 1, best, branches);
@@ -90,8 +89,9 @@ void LzwEncoder::Forget() {
   std::fill_n(children_.begin(), std::size_t{nextCode_} << shift_, 0);
 }
 
-void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const std::uint8_t* indices,
-                        int minCodeSize, int preferred, std::vector<std::uint8_t>& out) {
+void LzwEncoder::Encode(const std::uint8_t* pixels, std::size_t count, const SymbolChoices* choices,
+                        const std::uint8_t* indices, int minCodeSize, int preferred,
+                        std::vector<std::uint8_t>& out) {
   preferred_ = static_cast<unsigned>(std::max(preferred, 0));
   preferredBit_ = 1u << preferred_;
   indices_ = indices;
@@ -99,9 +99,10 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
   // A code's children take as many entries as the symbols any pixel may be, rounded up to a power
   // of two: the fewer, the more of the dictionary stays in the nearest cache.
   unsigned symbols = 0;
-  for (std::size_t i = 0; i < count; ++i) symbols |= pixels[i];
+  for (std::size_t v = 0; v < kPixelValues; ++v) symbols |= choices[v];
   shift_ = std::countr_zero(std::bit_ceil(std::max<unsigned>(1, std::bit_width(symbols))));
   pixels_ = pixels;
+  choices_ = choices;
   count_ = count;
   const unsigned clear = 1u << minCodeSize, end = clear + 1;
   nextCode_ = end + 1;
@@ -131,7 +132,8 @@ void LzwEncoder::Encode(const SymbolChoices* pixels, std::size_t count, const st
       const auto made = static_cast<std::uint16_t>(nextCode_++);
       children_[(std::size_t{current.code} << shift_) + next.first] = made;
       const std::size_t after = at + next.length;
-      if (next.code == current.code && after < count && (pixels_[after] >> next.first & 1u) != 0) {
+      if (next.code == current.code && after < count &&
+          (choices_[pixels_[after]] >> next.first & 1u) != 0) {
         next.code = made;
         ++next.length;
       }

@@ -10,8 +10,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -207,10 +208,15 @@ TEST_F(GifWriterTest, EveryFrameShowsWhatWasPresentedForAsLongAsShowTimeSays) {
       if (minDelay == 1) {
         // Every present has its frame, but for presents in the same centisecond (refreshes
         // are slots of show time, so two presents can be a few milliseconds apart): the
-        // later one is kept.
-        std::set<std::int64_t> centis = {0};
-        for (const auto& look : presented.looks) centis.insert(Centis(look.time - window.from));
-        EXPECT_EQ(movie.frames.size(), centis.size());
+        // later one is kept; and a picture that changes nothing shown lengthens the frame
+        // before it.
+        std::map<std::int64_t, std::uint64_t> centis = {{0, presented.before}};
+        for (const auto& look : presented.looks)
+          centis[Centis(look.time - window.from)] = look.hash;
+        std::size_t changes = 1;
+        for (auto at = std::next(centis.begin()); at != centis.end(); ++at)
+          changes += at->second != std::prev(at)->second;
+        EXPECT_EQ(movie.frames.size(), changes);
       }
     }
   }
@@ -229,7 +235,7 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursInACompactTable)
     m.Present();
     m.SetPalette(3, red);  // the box's colour: its pixels are stored again
     m.Present();
-    m.SetPalette(9, green);  // a colour nothing shows: a 1x1 frame that changes nothing
+    m.SetPalette(9, green);  // a colour nothing shows: the red box is shown longer
     m.Present();
     m.ResetPalette();  // the box's colour back
     m.Present();
@@ -238,9 +244,12 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursInACompactTable)
   const auto movie = Record({}, 1, show, presented);
   struct Expect {
     int left, top, width, height;
+    std::size_t present;  // the present it shows
   } expected[] = {
-      {0, 0, 640, 480},  // the blank screen at the start
-      {100, 50, 40, 10}, {100, 50, 40, 10}, {0, 0, 1, 1}, {100, 50, 40, 10},
+      {0, 0, 640, 480, 0},  // the blank screen at the start (the first present's picture)
+      {100, 50, 40, 10, 0},
+      {100, 50, 40, 10, 1},
+      {100, 50, 40, 10, 3},
   };
   ASSERT_EQ(movie.frames.size(), std::size(expected));
   for (std::size_t j = 0; j < movie.frames.size(); ++j) {
@@ -251,11 +260,59 @@ TEST_F(GifWriterTest, APaletteChangeRestoresThePixelsItRecoloursInACompactTable)
     EXPECT_EQ(f.width, e.width) << j;
     EXPECT_EQ(f.height, e.height) << j;
     if (j > 0) {
-      EXPECT_EQ(f.look, presented.looks[j - 1].hash) << j;
+      EXPECT_EQ(f.look, presented.looks[e.present].hash) << j;
     }
   }
   EXPECT_TRUE(Holds(movie.frames[2].table, {255, 0, 0}));
-  EXPECT_GE(movie.frames[3].transparent, 0);  // its one pixel changes nothing
+  // The red box's frame lasts as long as its present and the one that changed nothing.
+  EXPECT_EQ(movie.frames[2].delayCs,
+            Centis(presented.looks[3].time) - Centis(presented.looks[1].time));
+}
+
+// Frames that change nothing shown lengthen the frame before them, each merged frame's delay
+// added to it; a frame that does change something after them starts where they would have.
+TEST_F(GifWriterTest, FramesThatChangeNothingLengthenTheFrameBefore) {
+  const auto show = [] {
+    screen::Machine& m = screen::Current();
+    m.FilledBox(0, 0, 9, 9, 2);
+    for (int i = 0; i < 5; ++i) m.Present();  // the box, then four presents of the same
+    m.FilledBox(20, 0, 29, 9, 4);
+    m.Present();
+  };
+  PresentedLooks presented(0);
+  const auto movie = Record({}, 1, show, presented);
+  ASSERT_EQ(presented.looks.size(), 6u);
+  ASSERT_EQ(movie.frames.size(), 3u);  // blank, the box for five presents, the second box
+  EXPECT_EQ(movie.frames[1].look, presented.looks[0].hash);
+  EXPECT_EQ(movie.frames[1].delayCs,
+            Centis(presented.looks[5].time) - Centis(presented.looks[0].time));
+  EXPECT_EQ(movie.frames[2].look, presented.looks[5].hash);
+  EXPECT_EQ(movie.TotalCs(), Centis(presented.end));
+}
+
+// A frame where every colour of the palette changes somewhere, over most pixels that keep
+// theirs: the kept pixels are transparent through an index past the palette's 16.
+TEST_F(GifWriterTest, AFrameChangingEveryColourMakesKeptPixelsTransparentPastThePalette) {
+  const auto show = [] {
+    screen::Machine& m = screen::Current();
+    for (float frame = 0; frame < 3; ++frame) {
+      m.Clear();
+      // Each box moves one pixel: its leading edge takes its colour, its trailing edge 0's.
+      for (float a = 0; a < 16; ++a) m.FilledBox(36 * a + frame, 100, 36 * a + frame + 29, 300, a);
+      m.Present();
+    }
+  };
+  PresentedLooks presented(0);
+  const auto movie = Record({}, 1, show, presented);
+  ASSERT_EQ(movie.frames.size(), 4u);
+  for (std::size_t j = 1; j < movie.frames.size(); ++j)
+    EXPECT_EQ(movie.frames[j].look, presented.looks[j - 1].hash) << j;
+  for (std::size_t j = 2; j < movie.frames.size(); ++j) {
+    EXPECT_EQ(movie.frames[j].transparent, 16) << j;
+    EXPECT_GT(movie.frames[j].width, 500) << j;
+    EXPECT_FALSE(movie.frames[j].localTable) << j;
+  }
+  EXPECT_GE(movie.globalColours, 32);
 }
 
 // Frames of 16 colours take their palette as their table; the palette of the most presents is

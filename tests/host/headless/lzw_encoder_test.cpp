@@ -6,6 +6,7 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <optional>
@@ -76,6 +77,40 @@ SymbolChoices Bit(std::size_t index) {
   return static_cast<SymbolChoices>(1u << index);
 }
 
+// Pixels given as their sets of choices, as the encoder takes them: a value for each distinct
+// set (at most 256 of them), and the table of the values' sets.
+struct Image {
+  std::vector<std::uint8_t> pixels;
+  std::vector<SymbolChoices> choices = std::vector<SymbolChoices>(kPixelValues, 0);
+};
+
+Image Valued(const std::vector<SymbolChoices>& sets) {
+  Image image;
+  const auto first = image.choices.begin();
+  auto end = first;  // past the sets given values so far
+  for (const SymbolChoices set : sets) {
+    const auto known = std::find(first, end, set);
+    if (known == end) {
+      if (end == image.choices.end()) {
+        ADD_FAILURE() << "more than 256 sets of choices";
+        return image;
+      }
+      *end++ = set;
+    }
+    image.pixels.push_back(static_cast<std::uint8_t>(known - first));
+  }
+  return image;
+}
+
+// Encodes `sets` with `encoder` into `data`.
+void Encode(LzwEncoder& encoder, const std::vector<SymbolChoices>& sets,
+            const std::uint8_t* indices, int minCodeSize, int preferred,
+            std::vector<std::uint8_t>& data) {
+  const Image image = Valued(sets);
+  encoder.Encode(image.pixels.data(), image.pixels.size(), image.choices.data(), indices,
+                 minCodeSize, preferred, data);
+}
+
 const Case kCases[] = {
     {"one pixel", 1, 1, 2, [](std::size_t, std::mt19937&) { return Bit(3); }},
     {"a run of one index, strings each one longer than the last", 640, 480, 4,
@@ -109,7 +144,7 @@ TEST(LzwEncoderTest, GiflibDecodesEveryPixelAsOneOfItsChoices) {
       std::uint8_t identity[16];
       for (int s = 0; s < 16; ++s) identity[s] = static_cast<std::uint8_t>(s);
       std::vector<std::uint8_t> data;
-      encoder.Encode(pixels.data(), n, identity, c.minCodeSize, preferred, data);
+      Encode(encoder, pixels, identity, c.minCodeSize, preferred, data);
       ASSERT_EQ(data.front(), c.minCodeSize);
       ASSERT_EQ(data.back(), 0);  // the end of the sub-blocks
       const auto decoded = Decode(data, c.width, c.height);
@@ -132,7 +167,7 @@ TEST(LzwEncoderTest, SymbolsAreWrittenAsTheIndicesTheyAreGiven) {
   }
   LzwEncoder encoder;
   std::vector<std::uint8_t> data;
-  encoder.Encode(pixels.data(), pixels.size(), indices, 8, 0, data);
+  Encode(encoder, pixels, indices, 8, 0, data);
   const auto decoded = Decode(data, 100, 50);
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, expected);
@@ -148,7 +183,7 @@ TEST(LzwEncoderTest, ALongRunOfChoicesPacksAsTheRunOfThePreferredIndex) {
   for (int s = 0; s < 16; ++s) identity[s] = static_cast<std::uint8_t>(s);
   LzwEncoder encoder;
   std::vector<std::uint8_t> data;
-  encoder.Encode(pixels.data(), pixels.size(), identity, 4, 0, data);
+  Encode(encoder, pixels, identity, 4, 0, data);
   EXPECT_LT(encoder.codes(), 1000u);
   const auto decoded = Decode(data, 640, 480);
   ASSERT_TRUE(decoded);
