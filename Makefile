@@ -1,7 +1,7 @@
 # The two set-up commands: `make run` builds and plays the show, `make test` runs every test.
 # `make docs` regenerates the README's pictures (docs/*.gif) with the capture tool.
 # `make deb` builds the Debian package into $(DEB_BUILD)/, `make icons` draws dist/icons again.
-# `make audit` prints Lighthouse's scores for the web page and its renderer's CPU.
+# `make audit` prints Lighthouse's scores for the web page and its CPU against a floor page.
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS ?=
@@ -99,9 +99,11 @@ web:
 	@$(EMSDK_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 # The page judged by the browser's own tools (tests/web/audit.mjs): Lighthouse's four scores with
-# its mobile preset, then the renderer's CPU in headless Chromium playing and paused. About a
-# minute, so not part of `make test`; the page tests assert what must hold. AUDIT_COMPARE=DIR
-# plays another build's page folder (an earlier one, say) at the same time and prints the ratios.
+# its mobile preset, then, in each act, the renderer's and GPU process's CPU in headless Chromium
+# and the layouts and style recalculations a second, playing side by side with a floor page that
+# puts the same rows on a canvas at the same times (and paused). A few minutes, so not part of
+# `make test`; the page tests assert what must hold. AUDIT_COMPARE=DIR plays another build's page
+# folder (an earlier one, say) beside them.
 CHROMIUM ?= $(shell command -v chromium || command -v chromium-browser)
 AUDIT_COMPARE ?=
 audit: web

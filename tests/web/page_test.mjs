@@ -21,7 +21,7 @@
 //   access    axe-core finds nothing on the start screen, while playing and while paused; the
 //             keyboard alone reaches and uses every control, Tab never reaching the show; paused
 //             for 10 s the main thread's tasks take at most 1 % of the time and the sound is
-//             suspended
+//             suspended; playing, no layout and a few style recalculations a second
 //   update    a deploy two days old, visited once, rebuilt with a visible change: the page offers
 //             the new version, and its reload shows it
 //   moments   at=T in each act shows the capture tool's frame at T, pixel for pixel; back on the
@@ -1069,6 +1069,36 @@ async function accessCase(browser, server) {
   await tabTo(page, 'restart');
   await page.keyboard.press('Enter');
   await waitFor('opening after the restart', page, openingProblems);
+  await page.close();
+  await checkPlayingLaysNothingOut(browser, server);
+}
+
+// Playing, the page lays nothing out and restyles only a few times a second (the timeline's
+// steps): in the flight and the walk, 3 s of show time each, where no caption begins or ends
+// (a caption's change lays out its lines, as it must).
+async function checkPlayingLaysNothingOut(browser, server) {
+  const page = await newPage(browser, {viewport: {width: 1280, height: 1060}, locale: 'en-US'});
+  const session = await page.context().newCDPSession(page);
+  await session.send('Performance.enable');
+  const counts = async () => Object.fromEntries((await session.send('Performance.getMetrics'))
+      .metrics.map((m) => [m.name, m.value]));
+  for (const [act, at] of [['flight', 6], ['walk', 15]]) {
+    await page.goto(`${server.url}?seed=7&keys=4:Esc+14:Esc&at=${at}`);
+    await statsAre(page, {state: 'running', paused: true});
+    await page.click('#play');
+    await statsAre(page, {paused: false});
+    await page.waitForFunction((t) => window.drelvanomira.showSeconds() >= t, at + 0.5);
+    const before = await counts(), from = await showSeconds(page);
+    await page.waitForFunction((t) => window.drelvanomira.showSeconds() >= t, from + 3,
+        {timeout: kStepTimeoutMs});
+    const after = await counts(), seconds = await showSeconds(page) - from;
+    const layouts = after.LayoutCount - before.LayoutCount;
+    const recalcs = (after.RecalcStyleCount - before.RecalcStyleCount) / seconds;
+    console.log(`${act}, playing: ${layouts} layouts, ${recalcs.toFixed(1)} style ` +
+                `recalculations a second over ${seconds.toFixed(1)} s`);
+    check(layouts === 0, `${act}: ${layouts} layouts while playing`);
+    check(recalcs <= 5, `${act}: ${recalcs.toFixed(1)} style recalculations a second playing`);
+  }
   await page.close();
 }
 

@@ -18,7 +18,7 @@
   const words = kWords[page.language];
   const bar = document.getElementById('timeline');
   const played = bar.querySelector('.played'), nowMark = bar.querySelector('.now');
-  const timeText = document.getElementById('timeline-time');
+  const timeCanvas = document.getElementById('timeline-time');
   document.getElementById('timeline-label').textContent = words.time;
 
   const acts = new Map();  // act name -> its show time in seconds, in this show
@@ -43,15 +43,15 @@
     return Math.max(end, furthest, showSeconds(), 0.001);
   }
 
-  // The drawing touches no layout: the marks are placed by transforms (composited) from the
-  // bar's width, which a ResizeObserver keeps; the text and attributes are written only when they
-  // change. While playing it draws a few times a second, the marks gliding between by a
-  // transition on the compositor; otherwise (paused, a move, an act) at the next frame.
+  // The drawing touches no layout: the marks are placed by transforms from the bar's width,
+  // which a ResizeObserver keeps, and the time is drawn on a canvas of its own; the attributes
+  // (which no style rule reads) are written only when they change. While playing it draws a few
+  // times a second, in steps: a transition between them would restyle the marks at every frame.
+  // Otherwise (paused, a move, an act) it draws at the next frame.
   const kPlayingDrawMs = 250;
   let width = bar.clientWidth, lastDraw = -Infinity;
   new ResizeObserver(([entry]) => {
     width = entry.contentRect.width;
-    marksKey = '';
     redraw();
   }).observe(bar);
   const written = new Map();  // what each text and attribute holds, to write only a change
@@ -60,20 +60,50 @@
     written.set(key, value);
     set(value);
   }
+
+  // The time's canvas: device pixels for its CSS size, the row's own font and colour, the text
+  // against its right edge; sized again (and the text drawn again) when its size changes.
+  const timeContext = timeCanvas.getContext('2d');
+  let timeShown = '';
+  function drawTime(text) {
+    timeShown = text;
+    const {width: w, height: h} = timeCanvas;
+    timeContext.clearRect(0, 0, w, h);
+    timeContext.fillText(text, w, h / 2);
+  }
+  new ResizeObserver(([entry]) => {
+    const dpr = window.devicePixelRatio || 1;
+    const {width: w, height: h} = entry.contentRect;
+    if (w === 0 || h === 0) return;  // not shown (a short landscape screen)
+    timeCanvas.width = Math.round(w * dpr);
+    timeCanvas.height = Math.round(h * dpr);
+    const style = getComputedStyle(timeCanvas);
+    Object.assign(timeContext, {font: `${parseFloat(style.fontSize) * dpr}px ${style.fontFamily}`,
+      fillStyle: style.color, textAlign: 'right', textBaseline: 'middle'});
+    drawTime(timeShown);
+  }).observe(timeCanvas);
   const place = (element, x) => write(element, `translateX(${x}px)`,
       (v) => { element.style.transform = v; });
-  let marksKey = '';
-  function drawMarks(marks, length) {
-    const shown = [...marks].filter(([name, t]) => name !== 'opening' && t <= length);
-    const key = shown.map(([name, t]) => `${name}@${Math.round(t / length * width)}`).join(' ');
-    if (key === marksKey) return;
-    marksKey = key;
-    for (const mark of bar.querySelectorAll('.act')) mark.remove();
-    for (const [name, t] of shown) {
-      const mark = Object.assign(document.createElement('div'), {className: 'act'});
-      mark.style.transform = `translateX(${Math.round(t / length * width)}px)`;
-      mark.title = words[name] ?? name;
-      bar.append(mark);
+  // The acts' marks, each kept while its act is on the timeline and moved by its transform.
+  const marks = new Map();  // act name -> its mark
+  function drawMarks(times, length) {
+    const shown = new Set();
+    for (const [name, t] of times) {
+      if (name === 'opening' || t > length) continue;
+      shown.add(name);
+      if (!marks.has(name)) {
+        const mark = Object.assign(document.createElement('div'),
+            {className: 'act', title: words[name] ?? name});
+        marks.set(name, mark);
+        bar.append(mark);
+      }
+      place(marks.get(name), Math.round(t / length * width));
+    }
+    for (const [name, mark] of marks) {
+      if (shown.has(name)) continue;
+      mark.remove();
+      marks.delete(name);
+      written.delete(mark);
     }
   }
 
@@ -90,8 +120,7 @@
     place(nowMark, share(now) * width);
     drawMarks(new Map(known === Infinity ? [...planned, ...acts] : acts), length);
     const shown = now.toFixed(1);
-    write(timeText, `${shown} / ${length.toFixed(1)} ${words.seconds}`,
-        (v) => { timeText.textContent = v; });
+    write(timeCanvas, `${shown} / ${length.toFixed(1)} ${words.seconds}`, drawTime);
     write('max', String(Math.round(length * 100) / 100),
         (v) => bar.setAttribute('aria-valuemax', v));
     write('now', String(Math.round(now * 100) / 100), (v) => bar.setAttribute('aria-valuenow', v));
@@ -102,9 +131,6 @@
   const redraw = () => { drawing ||= requestAnimationFrame(draw); };
   // Playing, the timeline follows a few times a second.
   const playing = () => page.isRunning() && !page.isPaused() && target === null;
-  function showPlaying() {
-    bar.classList.toggle('playing', playing());
-  }
 
   // Goes to `seconds`, within the timeline.
   function go(seconds) {
@@ -112,7 +138,6 @@
     if (known < 0 || !page.isRunning()) return;
     target = Math.max(0, Math.min(seconds, known === Infinity ? Infinity : furthest));
     page.seek(target);
-    showPlaying();
     redraw();
   }
 
@@ -134,16 +159,11 @@
   page.hooks.addEventListener('present', () => {
     // A frame at or after the moment asked: the move has arrived.
     if (target !== null && showSeconds() >= target - 1e-6) target = null;
-    showPlaying();
     if (!playing() || performance.now() - lastDraw >= kPlayingDrawMs) redraw();
   });
-  page.hooks.addEventListener('paused', () => {
-    showPlaying();
-    redraw();
-  });
+  page.hooks.addEventListener('paused', redraw);
   page.hooks.addEventListener('ended', () => {
     target = null;
-    showPlaying();
     redraw();
   });
 
