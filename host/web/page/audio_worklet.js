@@ -9,7 +9,10 @@
 // words agree it plays silence, so the sound joins a running show at the show time it has reached
 // once the audio clock keeps pace. A sample due that it does not have is an
 // underrun: played as silence and counted, as is a sample that arrives changed after it was
-// played. Every few blocks it ticks the page, which wakes the show even in a background tab.
+// played. Every few blocks it reports to the page; while the page asks it to wake the show (its
+// animation frames have stopped: a window the browser does not draw) it reports every ~11 ms,
+// which wakes the show where timers are slowed, otherwise every ~85 ms, which keeps the page's
+// main and audio threads from a task every ~11 ms that nothing needs.
 // Plays at any output rate (linear interpolation) though the page asks for 48 kHz. Held (the show
 // paused), it plays silence and keeps its place, so the sound goes on where it stopped. Its `gain`
 // parameter is the page's volume (0 mutes).
@@ -20,7 +23,8 @@ const kLead = 0.05 * kShowRate;     // samples play this far behind the show tim
 const kDrift = 0.04 * kShowRate;    // further than this from where they should be, and they jump
 const kRingBits = 18;               // 5.5 s of samples kept, ahead and behind the play position
 const kRingMask = (1 << kRingBits) - 1;
-const kTickBlocks = 4;              // ~11 ms at 48 kHz
+const kWakeBlocks = 4;              // ~11 ms at 48 kHz: reports that wake the show
+const kReportBlocks = 32;           // ~85 ms: reports while animation frames pace the show
 
 class Speaker extends AudioWorkletProcessor {
   static get parameterDescriptors() {
@@ -40,6 +44,7 @@ class Speaker extends AudioWorkletProcessor {
     this.underruns = 0;
     this.resyncs = 0;
     this.held = false;
+    this.reportBlocks = kReportBlocks;
     this.port.onmessage = (event) => {
       const data = event.data;
       if ('hold' in data) {
@@ -47,6 +52,7 @@ class Speaker extends AudioWorkletProcessor {
         this.due = null;  // show time stands still while held: placed again once words agree
       }
       else if ('due' in data) this.hear(data.due, data.frame);
+      else if ('wake' in data) this.reportBlocks = data.wake ? kWakeBlocks : kReportBlocks;
       else this.receive(data);
     };
   }
@@ -128,7 +134,7 @@ class Speaker extends AudioWorkletProcessor {
       }
       if (missing) ++this.underruns;
     }
-    if (++this.blocks % kTickBlocks === 0) {
+    if (++this.blocks % this.reportBlocks === 0) {
       this.port.postMessage(
           {underruns: this.underruns, resyncs: this.resyncs, gain, held: this.held});
     }

@@ -37,6 +37,8 @@ const drelPage = (() => {
   const hooks = new EventTarget();
   const emit = (type, detail) => hooks.dispatchEvent(new CustomEvent(type, {detail}));
   let lastFrame = 0;  // when the last animation frame came
+  let frameAsked = false;    // an animation frame is asked for the show's sleeps
+  let frameSleeper = null;   // the sleep it ends when it comes (none paused)
 
   const wakers = new Set();
   let startResolve = null;
@@ -51,9 +53,11 @@ const drelPage = (() => {
   const pausedWatchers = [];
   const cueWatchers = [];
   // The tick wakes the show only where animation frames have stopped coming (a window the browser
-  // does not draw); otherwise they pace it.
+  // does not draw); otherwise they pace it. Only then does it come often (see audio_worklet.js).
   const speaker = drelSpeaker(stats, () => {
-    if (!paused && performance.now() - lastFrame > 100) wakeAll();
+    const wake = !paused && performance.now() - lastFrame > 100;
+    speaker.wakeShow(wake);
+    if (wake) wakeAll();
   }, () => fail('audio_worklet.js'));
 
   const isRunning = () => running, isPaused = () => paused;
@@ -312,21 +316,28 @@ const drelPage = (() => {
     },
     // Sleeps `ms`, or less: until a timer, the next animation frame, or a wake (a key press, the
     // worklet's tick, a pause or resume). Paused, only a wake ends it: the page is idle.
+    // One animation frame is asked at a time and kept across sleeps: it ends whichever sleep is
+    // on when it comes, and notes that frames come, however short the sleeps (a sleep ended by its
+    // timer before the frame would otherwise cancel the frame it asked).
     sleep(ms) {
       return new Promise((resolve) => {
-        let timer = 0, frame = 0;
+        let timer = 0;
         const wake = () => {
           wakers.delete(wake);
           clearTimeout(timer);
-          cancelAnimationFrame(frame);
+          if (frameSleeper === wake) frameSleeper = null;
           resolve();
         };
         wakers.add(wake);
         if (paused) return;
         timer = setTimeout(wake, ms);
-        frame = requestAnimationFrame(() => {
+        frameSleeper = wake;
+        if (frameAsked) return;
+        frameAsked = true;
+        requestAnimationFrame(() => {
+          frameAsked = false;
           lastFrame = performance.now();
-          wake();
+          if (frameSleeper) frameSleeper();
         });
       });
     },

@@ -16,6 +16,7 @@ function drelSpeaker(stats, tick, failed) {
   let speaker = null;  // its AudioWorkletNode
   let gain = 1;        // asked before the worklet was there: given to it when it is made
   let held = false;
+  let wakeAsked = false;    // whether the worklet was asked for reports that wake the show
   let dueSaid = -Infinity;  // when the worklet was last told the show time due (performance.now)
   const kDueEvery = 200;    // how often it is told, in milliseconds
 
@@ -65,6 +66,13 @@ function drelSpeaker(stats, tick, failed) {
     setGain(value) {
       gain = value;
       if (speaker) speaker.parameters.get('gain').setTargetAtTime(value, audio.currentTime, 0.01);
+    },
+    // Whether the worklet's reports come often enough to wake the show (every ~11 ms) or only
+    // every ~85 ms; told to the worklet only when it changes.
+    wakeShow(value) {
+      if (!speaker || value === wakeAsked) return;
+      wakeAsked = value;
+      speaker.port.postMessage({wake: value});
     },
     // Holds the sound where it is, or plays on from there.
     hold(value) {
