@@ -297,7 +297,17 @@ async function main() {
       console.log('show  underruns  resyncs  correlation  click to show  sound joined  failed');
       let passed = 0;
       for (let i = 1; i <= shows; ++i) {
-        const show = await measureShow(driver, url, pulse.env, wav, false);
+        let show;
+        try {
+          show = await measureShow(driver, url, pulse.env, wav, false);
+        } catch (error) {
+          // A show that never ended (the browser's page crashed, say) is counted as failed; the
+          // browser is started again for the next.
+          console.log(`${String(i).padStart(4)}  did not end: ${error.message}`);
+          await driver.close().catch(() => {});
+          driver = await engine.launch({executablePath, display, timeoutMs: 20000, env: pulse.env});
+          continue;
+        }
         if (show.failures.length === 0) ++passed;
         console.log(`${String(i).padStart(4)}  ${String(show.stats.underruns).padStart(9)}  ` +
                     `${String(show.stats.resyncs).padStart(7)}  ${show.correlation.toFixed(5).padStart(11)}  ` +
