@@ -1,13 +1,16 @@
 // The page in Chromium, driven by Playwright over the DevTools protocol, headless. Its clicks and
-// keys are Chromium's own input events, so Enter on a button clicks it as a user's would.
+// keys are Chromium's own input events, so Enter on a button clicks it as a user's would. Given an
+// environment (`env`, a PulseAudio of a test's own), it plays the page's sound there; otherwise it
+// is muted, as Playwright launches it.
 import {chromium} from 'playwright-core';
 
-export async function launchChromium({executablePath, timeoutMs}) {
+export async function launchChromium({executablePath, timeoutMs, env}) {
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=user-gesture-required'];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({executablePath, args, timeout: 30000});
+  const browser = await chromium.launch({executablePath, args, timeout: 30000,
+    ...(env ? {env, ignoreDefaultArgs: ['--mute-audio']} : {})});
   const context = await browser.newContext({viewport: {width: 1280, height: 1140}, locale: 'en-US'});
   const page = await context.newPage();
   page.setDefaultTimeout(timeoutMs);

@@ -20,10 +20,9 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 import {serveFolder} from '../static_server.mjs';
-import {launchChromium} from './chromium.mjs';
 import {startDisplay} from './display.mjs';
-import {launchFirefox} from './firefox.mjs';
-import {launchWebKit, recordingCopy} from './webkit.mjs';
+import {kEngines} from './engines.mjs';
+import {recordingCopy} from './webkit.mjs';
 
 const kSkipped = 77;
 const kStepTimeoutMs = 20000;
@@ -266,12 +265,6 @@ async function offline(driver, server) {
   await driver.click('#start-button');
   await until(driver, 'frames offline', () => window.drelvanomira.stats.presented > 10);
 }
-
-const kEngines = {
-  chromium: {launch: launchChromium, display: false},
-  firefox: {launch: launchFirefox, display: true},
-  webkit: {launch: launchWebKit, display: true, recorder: true},
-};
 
 async function main() {
   const engine = kEngines[argument('--engine')];

@@ -1,16 +1,17 @@
 // The page in Firefox ESR, driven by puppeteer-core over WebDriver BiDi, in a window on a virtual
 // display. BiDi's synthesized keys reach the page's key handlers but do not activate a focused
 // button (Enter on the start button would start nothing), so every key here is a real X key typed
-// with xdotool into the window that has the keyboard focus; the pointer is BiDi's.
+// with xdotool into the window that has the keyboard focus; the pointer is BiDi's. Given an
+// environment (`env`, a PulseAudio of a test's own), it plays the page's sound there.
 import puppeteer from 'puppeteer-core';
 
 // The X key names of the keys the tests press.
 const kXKeys = {Enter: 'Return', Escape: 'Escape', '.': 'period', ',': 'comma', ' ': 'space'};
 
-export async function launchFirefox({executablePath, display, timeoutMs}) {
+export async function launchFirefox({executablePath, display, timeoutMs, env}) {
   const browser = await puppeteer.launch({
     browser: 'firefox', protocol: 'webDriverBiDi', executablePath, headless: false,
-    env: display.env, defaultViewport: null, args: ['--width=1400', '--height=1300'],
+    env: env ? {...env, DISPLAY: display.name} : display.env, defaultViewport: null, args: ['--width=1400', '--height=1300'],
     extraPrefsFirefox: {'intl.accept_languages': 'en-US'}, timeout: 30000,
   });
   const page = (await browser.pages())[0] ?? await browser.newPage();

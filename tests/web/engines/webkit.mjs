@@ -2,7 +2,9 @@
 // virtual display and is driven over classic WebDriver, plain HTTP requests with Node's fetch.
 // WebDriver hands no console log over, so the page is served from a copy whose index.html first
 // runs a console recorder: it keeps every console.error, uncaught error, unhandled rejection and
-// failed element load, and each is read before the page is left.
+// failed element load, and each is read before the page is left. Given an environment (`env`, a
+// PulseAudio of a test's own), the MiniBrowser it starts plays the page's sound there, through
+// GStreamer's pulsesink.
 import {spawn} from 'node:child_process';
 import {cpSync, readFileSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
@@ -42,10 +44,11 @@ const freePort = () => new Promise((done, fail) => {
 // WebDriver's codes for the keys the tests press.
 const kKeys = {Enter: '\uE007', Escape: '\uE00C', ' ': ' ', '.': '.', ',': ','};
 
-export async function launchWebKit({executablePath = kMiniBrowser, display, timeoutMs}) {
+export async function launchWebKit({executablePath = kMiniBrowser, display, timeoutMs, env}) {
   const port = await freePort();
   const driver = spawn('WebKitWebDriver', [`--port=${port}`],
-      {env: {...display.env, LANGUAGE: 'en_US'}, stdio: 'ignore'});
+      {env: {...(env ? {...env, DISPLAY: display.name} : display.env), LANGUAGE: 'en_US'},
+        stdio: 'ignore'});
   const base = `http://127.0.0.1:${port}`;
   async function send(method, path, body) {
     const response = await fetch(base + path, {method, headers: {'Content-Type': 'application/json'},
