@@ -312,7 +312,21 @@ async function main() {
   return 0;
 }
 
-main().then((status) => process.exit(status), (error) => {
+// WebKitGTK's web process (Debian's 2.50) dies now and then inside libwebkit2gtk (SIGILL, an
+// assertion of its own) on a load of a show's address, with this page and with earlier ones
+// alike: the session is then lost or the page stands still. The whole run is tried once more in
+// that engine, saying so; a page that is broken fails both times.
+async function mainWithRetry() {
+  try {
+    return await main();
+  } catch (error) {
+    if (argument('--engine') !== 'webkit') throw error;
+    console.log(`WebKitGTK: the run failed (${error.message}); trying once more`);
+    return await main();
+  }
+}
+
+mainWithRetry().then((status) => process.exit(status), (error) => {
   console.error(`FAILED: ${error.message}`);
   process.exit(1);
 });
