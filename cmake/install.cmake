@@ -59,12 +59,21 @@ if(SCDOC)
       COMMENT "Manual page ${page}")
     list(APPEND man_pages ${gen}/man/${page})
     string(REGEX MATCH "[0-9]$" section ${page})
-    # Written again at install time, for the prefix being installed under.
-    install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -DSCDOC=${SCDOC}
-                    -DIN=${gen}/man/${page}.scd -DOUT=${gen}/man/installed/${page}
+    # Written again at install time, for the prefix being installed under, into a folder of its
+    # own for each prefix and DESTDIR: two installs at once (into two staging folders, say) never
+    # write the same file.
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_MANDIR}")
+      set(man_dir "${CMAKE_INSTALL_MANDIR}/man${section}")
+    else()
+      set(man_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man${section}")
+    endif()
+    install(CODE "string(MD5 key \"\$ENV{DESTDIR}|\${CMAKE_INSTALL_PREFIX}\")
+                  set(written \"${gen}/man/installed/\${key}/${page}\")
+                  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DSCDOC=${SCDOC}
+                    -DIN=${gen}/man/${page}.scd \"-DOUT=\${written}\"
                     -DEPOCH=${DRELVANOMIRA_RELEASE_EPOCH} \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\"
-                    -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake COMMAND_ERROR_IS_FATAL ANY)")
-    install(FILES ${gen}/man/installed/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+                    -P ${PROJECT_SOURCE_DIR}/cmake/scdoc.cmake COMMAND_ERROR_IS_FATAL ANY)
+                  file(INSTALL DESTINATION \"${man_dir}\" TYPE FILE FILES \"\${written}\")")
   endforeach()
   add_custom_target(manpages ALL DEPENDS ${man_pages})
 else()
