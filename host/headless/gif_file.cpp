@@ -170,7 +170,8 @@ GifIndices GifFile::Place(const GifFramePlan& plan, const screen::Palette& palet
     if (palette == colours_.base) return own;  // the global table as it is
     paletteColours = ColoursOf(palette);
     // A transparent symbol past the palette's colours takes an entry of a table twice as long.
-    if (plan.transparent >= screen::kAttributes) paletteColours.resize(2 * screen::kAttributes, 0);
+    if (plan.transparent >= screen::kAttributes)
+      paletteColours.resize(std::size_t{2} * screen::kAttributes, 0);
     colours = &paletteColours;
     ownBits += 24.0 * static_cast<double>(paletteColours.size());
   } else {
