@@ -203,6 +203,28 @@ void GifFramePlanner::Choose(const screen::Framebuffer& pixels, const screen::Pa
             : static_cast<SymbolChoices>(colourIndex[p >> 4] | (changed(p) ? 0 : transparentBit));
     plan.symbols |= plan.choices[p];
   }
+  plan.preferred = Preferred(plan, count);
+}
+
+int GifFramePlanner::Preferred(const GifFramePlan& plan,
+                               const std::array<std::uint32_t, kPixelValues>& count) {
+  if (plan.transparent < 0) return -1;
+  // How many pixels may be each symbol, and the colour symbol of the most.
+  std::array<std::uint32_t, kMaxSymbols> cover{};
+  for (unsigned p = 0; p < kPairs; ++p)
+    for (unsigned s = plan.choices[p]; s != 0; s &= s - 1) cover[std::countr_zero(s)] += count[p];
+  int colour = -1;
+  for (int s = 0; s < kMaxSymbols; ++s)
+    if (s != plan.transparent && cover[s] > 0 && (colour < 0 || cover[s] > cover[colour]))
+      colour = s;
+  if (colour < 0) return plan.transparent;
+  // Kept pixels of that colour go on with its runs where it may be more pixels than the
+  // transparent symbol (a screen cleared to the colour most of it had is one run), and in any
+  // small frame. On the show's frames, trying the colour first made a frame below kSmallFrame
+  // pixels smaller in all but a few (by some bytes each), and a larger one where the transparent
+  // symbol covered more larger in all but a few.
+  const bool small = plan.pixels.size() < kSmallFrame;
+  return small || cover[colour] > cover[plan.transparent] ? colour : plan.transparent;
 }
 
 }  // namespace headless

@@ -8,7 +8,9 @@
 // attributes changed colour is skipped by one comparison.
 //
 // Inside the rectangle a pixel that changed colour is written as its colour; one that kept its
-// colour may also be the transparent symbol, whichever makes the longer string for the encoder.
+// colour may also be the transparent symbol, whichever makes the longer string for the encoder;
+// where both make strings as long, the frame's preferred symbol: the transparent one, or the
+// colour the most pixels may be where that covers more of the frame or the frame is small.
 // The table is a compact one: the transparent symbol first (when a pixel kept its colour), then
 // the changed colours, in as few entries as a power of two allows, its spare entries holding the
 // colours of the most pixels that kept theirs (the others can only be transparent). When that
@@ -35,6 +37,9 @@ struct GifFramePlan {
   std::vector<screen::PaletteColor> table;  // otherwise this one: 2, 4 or 8 entries
   int transparent = -1;                     // the transparent symbol (0 to 16); -1: none
   unsigned symbols = 0;                     // those any pixel may be written as, a bit each
+  // The symbol the encoder tries first where a pixel has a choice: the transparent one, or the
+  // colour the most pixels may be when that continues more runs; -1: no pixel has a choice.
+  int preferred = -1;
   // width x height, row by row: each pixel as the pair of its attribute now (high four bits) and
   // the one shown before it, which `choices` gives the symbols of.
   std::vector<std::uint8_t> pixels;
@@ -58,6 +63,10 @@ class GifFramePlanner {
                    GifFramePlan& plan);
   void Choose(const screen::Framebuffer& pixels, const screen::Palette& palette,
               GifFramePlan& plan);
+  // Frames of fewer pixels prefer their most common colour to the transparent symbol.
+  static constexpr std::size_t kSmallFrame = 16384;
+  static int Preferred(const GifFramePlan& plan,
+                       const std::array<std::uint32_t, kPixelValues>& count);
 
   bool first_ = true;
   // What the GIF shows so far, and the attributes each of its rows uses, a bit for each.

@@ -109,7 +109,7 @@ void GifWriter::AddFrame(int delayCs) {
       file_.Place(plan_, held.palette, pixels * (codes_ + 1) / (pixels_ + 8));
   data_.clear();
   encoder_.Encode(plan_.pixels.data(), plan_.pixels.size(), plan_.choices.data(),
-                  indices.index.data(), indices.minCodeSize, plan_.transparent, data_);
+                  indices.index.data(), indices.minCodeSize, plan_.preferred, data_);
   file_.Add(delayCs, data_);
   codes_ += static_cast<double>(encoder_.codes());
   pixels_ += pixels;

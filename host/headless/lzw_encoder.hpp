@@ -37,7 +37,8 @@ class LzwEncoder {
   // best left empty, as the dictionary is laid out for every symbol the table names). Symbol s is
   // written as index
   // `indices[s]`, which must be below 2^minCodeSize for every symbol a pixel may be; `preferred`
-  // is the symbol tried first (the transparent one).
+  // is the symbol tried first, which strings of equal length favour (-1 or one no pixel may be
+  // leaves the order of the symbols).
   void Encode(const std::uint8_t* pixels, std::size_t count, const SymbolChoices* choices,
               const std::uint8_t* indices, int minCodeSize, int preferred,
               std::vector<std::uint8_t>& out);

@@ -60,7 +60,10 @@ std::optional<GifMovie> ReadGif(const std::string& path, std::string& error) {
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const int index = image.RasterBits[y * frame.width + x];
-        if (index == frame.transparent) continue;
+        if (index == frame.transparent) {
+          ++frame.transparentPixels;
+          continue;
+        }
         const int cx = frame.left + x, cy = frame.top + y;
         if (cx >= movie.width || cy >= movie.height) continue;
         const screen::Rgb8 rgb =

@@ -20,7 +20,8 @@ struct GifFrame {
   int left = 0, top = 0, width = 0, height = 0;
   int delayCs = 0;
   int disposal = -1;
-  int transparent = -1;  // -1: none
+  int transparent = -1;       // -1: none
+  int transparentPixels = 0;  // the pixels of the rectangle written as the transparent index
   bool localTable = false;
   std::vector<screen::Rgb8> table;  // the colours the frame's pixels index
   std::uint64_t look = 0;           // the whole picture once this frame is shown, as LookOf

@@ -315,6 +315,55 @@ TEST_F(GifWriterTest, AFrameChangingEveryColourMakesKeptPixelsTransparentPastThe
   EXPECT_GE(movie.globalColours, 32);
 }
 
+// A pixel that keeps its colour may be written as that colour or as the transparent index, the
+// picture the same either way: a frame that clears dots to the colour around them is written as
+// that colour throughout (one run), a large frame that keeps dots on black leaves what it keeps
+// transparent, and a small one writes its kept black as black.
+TEST_F(GifWriterTest, KeptPixelsAreTransparentOrTheirColourAsTheFrameRunsBest) {
+  struct Case {
+    const char* what;
+    int size;      // the side of the square of dots on black, from (100, 40)
+    bool cleared;  // the dots cleared to black; else two corners change and the dots are kept
+    double least;  // the share of the frame's pixels written as the transparent index, at least
+    double most;   // and at most
+  } cases[] = {
+      {"dots cleared", 400, true, 0.0, 0.0},
+      {"large, dots kept", 400, false, 0.9, 1.0},
+      {"small, dots kept", 100, false, 0.0, 0.1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto show = [&] {
+      screen::Machine& m = screen::Current();
+      const float left = 100, top = 40, last = static_cast<float>(c.size - 1);
+      const float step = c.cleared ? 8 : 10;
+      for (float y = 0; y < last; y += step)
+        for (float x = 0; x < last; x += step)
+          m.FilledBox(left + x, top + y, left + x, top + y, c.cleared ? 2 : 7);
+      m.Present();
+      if (c.cleared) {
+        m.FilledBox(left, top, left + last, top + last, 0);
+      } else {
+        // Two corners change; the dots and the black around them are kept.
+        m.FilledBox(left, top, left, top, 4);
+        m.FilledBox(left + last, top + last, left + last, top + last, 2);
+      }
+      m.Present();
+    };
+    PresentedLooks presented(0);
+    const auto movie = Record({}, 1, show, presented);
+    ASSERT_FALSE(movie.frames.empty());
+    for (const auto& g : movie.frames)
+      fprintf(stderr, "%d %d %d %d tp %d\n", g.left, g.top, g.width, g.height, g.transparentPixels);
+    EXPECT_EQ(movie.frames.back().look, presented.looks.back().hash);
+    const auto& f = movie.frames.back();
+    const double share = static_cast<double>(f.transparentPixels) / (f.width * f.height);
+    EXPECT_GT(f.width * f.height, c.size * c.size * 9 / 10);
+    EXPECT_LE(share, c.most);
+    EXPECT_GE(share, c.least);
+  }
+}
+
 // Frames of 16 colours take their palette as their table; the palette of the most presents is
 // the global table's base, and frames of another that differs in one colour use it too, that
 // colour added after it in the global table, rather than a table of their own.
