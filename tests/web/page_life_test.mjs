@@ -25,21 +25,11 @@ import {cpSync, existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, utim
 import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
-import {chromium} from 'playwright-core';
 
 import {serveFolder} from './static_server.mjs';
+import {check, runCases} from './page_checks.mjs';
 
-const kSkipped = 77;
 const kStepTimeoutMs = 20000;
-
-function argument(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
 
 async function statsAre(page, want, timeout = kStepTimeoutMs) {
   try {
@@ -381,37 +371,5 @@ async function shiftCase(browser, server) {
   check(moved.length === 0, `the page moved:\n  ${moved.join('\n  ')}`);
 }
 
-async function main() {
-  const name = argument('--case');
-  const folder = argument('--page');
-  const executablePath = argument('--chromium');
-  const cases = {failures: failuresCase, versions: versionsCase, focus: focusCase, fit: fitCase,
-    shift: shiftCase};
-  check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
-  if (!folder || !existsSync(join(folder, 'index.html'))) {
-    console.log(`the web page is not built (${folder}/index.html); \`make web\` builds it`);
-    return kSkipped;
-  }
-  check(executablePath && existsSync(executablePath), `no Chromium at "${executablePath}"`);
-
-  const server = await serveFolder(folder);
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({executablePath, args, timeout: 30000});
-  try {
-    await cases[name](browser, server, folder);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  check(errors.length === 0, `the page logged errors:\n  ${errors.join('\n  ')}`);
-  console.log(`the web page passed: ${name}`);
-  return 0;
-}
-
-main().then((status) => process.exit(status), (error) => {
-  console.error(`FAILED: ${error.message}`);
-  process.exit(1);
-});
+runCases({failures: failuresCase, versions: versionsCase, focus: focusCase, fit: fitCase,
+  shift: shiftCase}, errors);

@@ -39,22 +39,12 @@ import {createServer} from 'node:http';
 import {createRequire} from 'node:module';
 import {tmpdir} from 'node:os';
 import {join, resolve} from 'node:path';
-import {chromium} from 'playwright-core';
 
 import {serveFolder} from './static_server.mjs';
+import {argument, check, pixelsDiffering, runCases} from './page_checks.mjs';
 
-const kSkipped = 77;
 const kAxe = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 const kStepTimeoutMs = 20000;
-
-function argument(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
 
 // RGB of the palette colours the checks look for.
 const kLightBlue = [85, 85, 255];
@@ -314,29 +304,6 @@ function captureShot(capture, args, at) {
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
-}
-
-// How many of the canvas's pixels differ from the PNG's (decoded by the browser).
-function pixelsDiffering(page, png) {
-  return page.evaluate(async (base64) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + base64;
-    await image.decode();
-    const scratch = document.createElement('canvas');
-    scratch.width = 640;
-    scratch.height = 480;
-    const context = scratch.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, 640, 480).data;
-    const have = document.getElementById('screen').getContext('2d')
-        .getImageData(0, 0, 640, 480).data;
-    let differing = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2])
-        ++differing;
-    }
-    return differing;
-  }, png.toString('base64'));
 }
 
 async function settingsCase(browser, server, capture) {
@@ -1177,41 +1144,9 @@ async function newPage(browser, options) {
   return page;
 }
 
-async function main() {
-  const name = argument('--case');
-  const folder = argument('--page');
-  const executablePath = argument('--chromium');
-  const cases = {
-    show: showCase, settings: settingsCase, cues: cuesCase, attract: attractCase,
-    offline: offlineCase, devices: devicesCase, access: accessCase, update: updateCase,
-    moments: momentsCase,
-  };
-  check(cases[name], `no case "${name}" (${Object.keys(cases).join(', ')})`);
-  if (!folder || !existsSync(join(folder, 'index.html'))) {
-    console.log(`the web page is not built (${folder}/index.html); \`make web\` builds it`);
-    return kSkipped;
-  }
-  check(executablePath && existsSync(executablePath), `no Chromium at "${executablePath}"`);
-
-  const server = await serveFolder(folder);
-  const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--autoplay-policy=user-gesture-required'];
-  if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await chromium.launch({executablePath, args, timeout: 30000});
-  try {
-    const withCapture = ['settings', 'cues', 'moments'].includes(name);
-    await cases[name](browser, server, withCapture ? argument('--capture') : folder);
-  } finally {
-    await browser.close();
-    await server.close();
-  }
-  check(errors.length === 0, `the page logged errors:\n  ${errors.join('\n  ')}`);
-  console.log(`the web page passed: ${name}`);
-  return 0;
-}
-
-main().then((status) => process.exit(status), (error) => {
-  console.error(`FAILED: ${error.message}`);
-  process.exit(1);
-});
+runCases({
+  show: showCase, settings: settingsCase, cues: cuesCase, attract: attractCase,
+  offline: offlineCase, devices: devicesCase, access: accessCase, update: updateCase,
+  moments: momentsCase,
+}, errors, (name, folder) =>
+  ['settings', 'cues', 'moments'].includes(name) ? argument('--capture') : folder);

@@ -23,23 +23,16 @@ import {join} from 'node:path';
 
 import {startDisplay} from './engines/display.mjs';
 import {kEngines} from './engines/engines.mjs';
+import {argument, check, kSkipped} from './page_checks.mjs';
 import {recordingCopy} from './engines/webkit.mjs';
 import {serveFolder} from './static_server.mjs';
 
-const kSkipped = 77;
 const kRate = 48000;
 const kShow = ['--seed', '5', '--clock', '12:00:00', '--keys', '4:Esc 8:? 14:a'];
 const kShowQuery = 'seed=5&clock=12:00:00&keys=4:Esc+8:%3F+14:a';
 const kMs = kRate / 1000;
 const kShowTimeoutMs = 60000;
 
-function argument(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 function onPath(program) {
   try {

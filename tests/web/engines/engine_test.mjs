@@ -20,11 +20,11 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 import {serveFolder} from '../static_server.mjs';
+import {argument, check, kSkipped, pixelsDiffering} from '../page_checks.mjs';
 import {startDisplay} from './display.mjs';
 import {kEngines} from './engines.mjs';
 import {recordingCopy} from './webkit.mjs';
 
-const kSkipped = 77;
 const kStepTimeoutMs = 20000;
 
 // A show through every act whose end falls just after the last moment: the opening, the flight
@@ -35,15 +35,6 @@ const kMoments = [1.0, 9.5, 20.0, 25.0];
 // Where the timeline is clicked: in the flight, before the credit line (which stands still, so
 // that no next frame would come for a step on).
 const kSeekTo = 6;
-
-function argument(name) {
-  const i = process.argv.indexOf(name);
-  return i > 0 ? process.argv[i + 1] : undefined;
-}
-
-function check(condition, what) {
-  if (!condition) throw new Error(what);
-}
 
 // Polls `fn(arg)` in the page until it returns a true value, which it resolves to.
 async function until(driver, what, fn, arg) {
@@ -82,29 +73,6 @@ function captureCaptions(capture) {
   } finally {
     rmSync(dir, {recursive: true, force: true});
   }
-}
-
-// How many of the canvas's pixels differ from the PNG's (decoded by the same browser).
-function pixelsDiffering(driver, png) {
-  return driver.evaluate(async (base64) => {
-    const image = new Image();
-    image.src = 'data:image/png;base64,' + base64;
-    await image.decode();
-    const scratch = document.createElement('canvas');
-    scratch.width = 640;
-    scratch.height = 480;
-    const context = scratch.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const want = context.getImageData(0, 0, 640, 480).data;
-    const have = document.getElementById('screen').getContext('2d')
-        .getImageData(0, 0, 640, 480).data;
-    let differing = 0;
-    for (let i = 0; i < want.length; i += 4) {
-      if (want[i] !== have[i] || want[i + 1] !== have[i + 1] || want[i + 2] !== have[i + 2])
-        ++differing;
-    }
-    return differing;
-  }, png.toString('base64'));
 }
 
 // The CPU seconds used so far by this process's descendants (the browser's processes), less
