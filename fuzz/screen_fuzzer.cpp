@@ -220,9 +220,12 @@ class CallSequence {
         machine_.Tone(in_.Real(), in_.Real());
         break;
       case 24: {
+        // A present shows the picture; where a change before it has waited a refresh already,
+        // the picture as it was then comes first.
         const auto frames = machine_.framesPresented();
         machine_.Present();
-        FUZZ_CHECK(machine_.framesPresented() == frames + 1);
+        const auto presented = machine_.framesPresented() - frames;
+        FUZZ_CHECK(presented == 1 || presented == 2);
         break;
       }
       case 25:
